@@ -1,0 +1,12 @@
+// The platform layer as the system code sees it: one umbrella header with the
+// Win32-shaped calls (ANSI forms) and the documented Windows constants.
+#pragma once
+
+#include "qvplatform/types.h"
+#include "qvplatform/errors.h"
+#include "qvplatform/kernel.h"
+#include "qvplatform/files.h"
+#include "qvplatform/ini.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/modules.h"
+#include "qvplatform/accounts.h"
