@@ -1,0 +1,87 @@
+// A scripted SMTP server on 127.0.0.1 for the mail tests: it takes one
+// connection, answers each command from its script and records the dialogue.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qvplatform.h"
+
+namespace smtptest {
+
+struct Script {
+  std::string greeting = "220 mx.test ESMTP ready\r\n";
+  // Replies by command word (upper case), each one or more whole lines.
+  std::map<std::string, std::string> replies = {
+      {"EHLO", "250-mx.test greets you\r\n250-PIPELINING\r\n250 8BITMIME\r\n"},
+      {"HELO", "250 mx.test\r\n"},
+      {"MAIL", "250 sender ok\r\n"},
+      {"RCPT", "250 recipient ok\r\n"},
+      {"DATA", "354 end with <CRLF>.<CRLF>\r\n"},
+      {"RSET", "250 reset\r\n"},
+      {"QUIT", "221 bye\r\n"},
+  };
+  std::string data_end_reply = "250 queued as 42\r\n";
+  // The command word after which the server falls silent ("" = never;
+  // "greeting" = it never greets). It then only waits for the client to go.
+  std::string silent_after;
+  // The reply to the message waits for Release().
+  bool hold_data_end = false;
+};
+
+class Server {
+ public:
+  explicit Server(Script script);
+  ~Server();  // closes the listener and joins the thread
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  u_short port() const { return port_; }
+  // The dialogue: "S: line" for what the server said, "C: line" for each
+  // command line of the client; the message text is not in it.
+  std::vector<std::string> Transcript();
+  // The bytes between the reply to DATA and the closing ".", as received.
+  std::string Data();
+  // Waits (bounded; false when the bound passes) until the client has sent
+  // `count` command lines, or until the connection has ended.
+  bool WaitForCommands(size_t count);
+  bool WaitForEnd();
+  // Waits (bounded) until the whole message text has arrived.
+  bool WaitForData();
+  // Lets a held reply to the message go.
+  void Release();
+
+ private:
+  void Serve();
+  void Say(SOCKET client, const std::string& text);
+  bool ReadLine(SOCKET client, std::string* line);
+
+  Script script_;
+  SOCKET listener_ = INVALID_SOCKET;
+  u_short port_ = 0;
+  std::string pending_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> transcript_;
+  size_t commands_ = 0;
+  std::string data_;
+  bool ended_ = false;
+  bool data_complete_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+// Writes a settings file with an [eMail] section into `path` (Linux path).
+void WriteMailSettings(const std::string& path, const std::string& server,
+                       const std::string& from, const std::string& reply_to,
+                       const std::string& subject);
+
+// A fresh temporary directory (removed by the caller with RemoveTree).
+std::string MakeTempDir();
+void RemoveTree(const std::string& path);
+
+}  // namespace smtptest
