@@ -2,6 +2,7 @@
 // to it; CallWindowProcA.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "qvplatform.h"
 #include "ui/last_error.h"
@@ -93,6 +94,247 @@ LRESULT SetText(HWND hwnd, LPCSTR text) {
   return TRUE;
 }
 
+// The window's text, set first from the name it is created with.
+std::optional<LRESULT> DefText(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+      if (cs && cs->lpszName && !IsIntAtom(cs->lpszName)) SetText(hwnd, cs->lpszName);
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      LRESULT set = SetText(hwnd, reinterpret_cast<LPCSTR>(lp));
+      TitleChanged(hwnd);
+      return set;
+    }
+    case WM_GETTEXT: {
+      auto* buf = reinterpret_cast<LPSTR>(lp);
+      if (!buf || wp == 0) return 0;
+      WindowSystem& sys = Sys();
+      Lock g(sys.lock);
+      Window* w = FindLocked(hwnd);
+      if (!w) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wp - 1));
+      std::memcpy(buf, w->text.data(), n);
+      buf[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+      WindowSystem& sys = Sys();
+      Lock g(sys.lock);
+      Window* w = FindLocked(hwnd);
+      return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The frame around the client area: its size, hit areas, painting and clicks.
+std::optional<LRESULT> DefNonClient(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCCALCSIZE: {
+      Snapshot s = Take(hwnd);
+      RECT* r = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+      if (!r || !s.valid) return 0;
+      if (s.style & WS_MINIMIZE)
+        *r = RECT{r->left, r->top, r->left, r->top};
+      else
+        *r = ClientFromWindowRect(*r, s.style, s.ex_style, s.menu);
+      return 0;
+    }
+    case WM_NCHITTEST: {
+      Snapshot s = Take(hwnd);
+      return s.valid ? HitTest(s, lp) : HTNOWHERE;
+    }
+    case WM_NCACTIVATE:
+      PaintNonClient(hwnd, wp ? 1 : 0);
+      NoteWindowChanged(hwnd);
+      return TRUE;
+    case WM_NCPAINT:
+      PaintNonClient(hwnd, -1);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+      return NonClientButton(hwnd, msg, wp, lp);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The window menu's commands, and Alt+F4 that asks for its Close.
+std::optional<LRESULT> DefSystemCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wp & 0xFFF0) {
+        case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU: return EnterMenuBar(hwnd, wp, lp);
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOVE: BeginUserMove(hwnd, 0); break;
+        case SC_SIZE: BeginUserMove(hwnd, static_cast<UINT>(wp & 0x0F)); break;
+        default: break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wp == VK_F4 && (lp & (1L << 29))) {
+        Snapshot s = Take(hwnd);
+        if (s.valid) Send(s.root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Painting the client area and whether it is painted at all.
+std::optional<LRESULT> DefPainting(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      Snapshot s = Take(hwnd);
+      if (!s.valid || !s.background) return 0;
+      FillBackground(reinterpret_cast<HDC>(wp), s.client, s.background);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETREDRAW: {
+      // Turning redraw off hides the window from painting without telling anybody.
+      WindowSystem& sys = Sys();
+      Lock g(sys.lock);
+      Window* w = FindLocked(hwnd);
+      if (w) w->style = wp ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+      return 0;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A move or a size: the tracking limits before, WM_MOVE and WM_SIZE after.
+std::optional<LRESULT> DefPosition(HWND hwnd, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_WINDOWPOSCHANGING && msg != WM_WINDOWPOSCHANGED) return std::nullopt;
+  Snapshot s = Take(hwnd);
+  if (msg == WM_WINDOWPOSCHANGING) {
+    if (s.valid) ClampToTracking(hwnd, s, reinterpret_cast<WINDOWPOS*>(lp));
+    return 0;
+  }
+  auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+  if (!pos || !s.valid) return 0;
+  if (!(pos->flags & SWP_NOMOVE) || (pos->flags & SWP_FRAMECHANGED)) {
+    POINT o{s.client_screen.left, s.client_screen.top};
+    if (s.parent) ScreenToClient(s.parent, &o);
+    Send(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+  }
+  if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
+    WPARAM kind = (s.style & WS_MINIMIZE) ? SIZE_MINIMIZED : (s.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    Send(hwnd, WM_SIZE, kind, MAKELPARAM(s.client.right, s.client.bottom));
+  }
+  return 0;
+}
+
+// Activation, focus and capture.
+std::optional<LRESULT> DefActivation(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Messages a child passes up to its parent (a help request also to an owner),
+// answering for itself only when nobody above does.
+std::optional<LRESULT> DefPassUp(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_MOUSEACTIVATE && msg != WM_SETCURSOR && msg != WM_HELP && msg != WM_CONTEXTMENU &&
+      msg != WM_MOUSEWHEEL)
+    return std::nullopt;
+  Snapshot s = Take(hwnd);
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      if (s.parent) {
+        LRESULT r = Send(s.parent, msg, wp, lp);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      if (s.parent && Send(s.parent, msg, wp, lp)) return TRUE;
+      return FALSE;
+    case WM_HELP: {
+      HWND up = s.parent ? s.parent : s.owner;
+      return up ? Send(up, msg, wp, lp) : 0;
+    }
+    default:  // WM_CONTEXTMENU, WM_MOUSEWHEEL
+      return s.parent ? Send(s.parent, msg, wp, lp) : 0;
+  }
+}
+
+std::optional<LRESULT> DefIcon(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_GETICON && msg != WM_SETICON) return std::nullopt;
+  HICON old = nullptr;
+  bool changed = false;
+  {
+    WindowSystem& sys = Sys();
+    Lock g(sys.lock);
+    Window* w = FindLocked(hwnd);
+    if (!w) return 0;
+    HICON& slot = wp == ICON_BIG ? w->icon_big : w->icon_small;
+    old = slot;
+    if (msg == WM_SETICON) slot = reinterpret_cast<HICON>(lp);
+    changed = slot != old;
+  }
+  if (changed) NoteWindowChanged(hwnd);  // the display shows the new icon
+  return reinterpret_cast<LRESULT>(old);
+}
+
+// Controls paint in the system colours unless their parent says otherwise.
+std::optional<LRESULT> DefControlColour(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if (msg < WM_CTLCOLORMSGBOX || msg > WM_CTLCOLORSTATIC) return std::nullopt;
+  if (msg == WM_CTLCOLORSCROLLBAR) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+  int back = (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) ? COLOR_WINDOW : COLOR_3DFACE;
+  auto dc = reinterpret_cast<HDC>(wp);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(back));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+}
+
+// Questions with a fixed answer.
+std::optional<LRESULT> DefFixedAnswer(HWND, UINT msg, WPARAM, LPARAM lp) {
+  switch (msg) {
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    case WM_NOTIFYFORMAT:
+      return lp == NF_QUERY ? NFR_ANSI : 0;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      return -1;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Registered messages may belong to whatever shows the windows.
+LRESULT DefRegistered(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (msg >= 0xC000 && msg <= 0xFFFF && ShowMessage(hwnd, msg, wp, lp, &result)) return result;
+  return 0;
+}
+
 }  // namespace
 }  // namespace qvp::ui
 
@@ -103,196 +345,11 @@ LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  switch (Msg) {
-    case WM_NCCREATE: {
-      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (cs && cs->lpszName && !IsIntAtom(cs->lpszName)) SetText(hWnd, cs->lpszName);
-      return TRUE;
-    }
-    case WM_NCCALCSIZE: {
-      Snapshot s = Take(hWnd);
-      RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
-      if (!r || !s.valid) return 0;
-      if (s.style & WS_MINIMIZE)
-        *r = RECT{r->left, r->top, r->left, r->top};
-      else
-        *r = ClientFromWindowRect(*r, s.style, s.ex_style, s.menu);
-      return 0;
-    }
-    case WM_SETTEXT: {
-      LRESULT set = SetText(hWnd, reinterpret_cast<LPCSTR>(lParam));
-      TitleChanged(hWnd);
-      return set;
-    }
-    case WM_GETTEXT: {
-      auto* buf = reinterpret_cast<LPSTR>(lParam);
-      if (!buf || wParam == 0) return 0;
-      WindowSystem& sys = Sys();
-      Lock g(sys.lock);
-      Window* w = FindLocked(hWnd);
-      if (!w) return 0;
-      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
-      std::memcpy(buf, w->text.data(), n);
-      buf[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: {
-      WindowSystem& sys = Sys();
-      Lock g(sys.lock);
-      Window* w = FindLocked(hWnd);
-      return w ? static_cast<LRESULT>(w->text.size()) : 0;
-    }
-    case WM_CLOSE:
-      DestroyWindow(hWnd);
-      return 0;
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE: Send(hWnd, WM_CLOSE, 0, 0); break;
-        case SC_KEYMENU:
-        case SC_MOUSEMENU: return EnterMenuBar(hWnd, wParam, lParam);
-        case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hWnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); break;
-        case SC_MOVE: BeginUserMove(hWnd, 0); break;
-        case SC_SIZE: BeginUserMove(hWnd, static_cast<UINT>(wParam & 0x0F)); break;
-        default: break;
-      }
-      return 0;
-    case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & (1L << 29))) {
-        Snapshot s = Take(hWnd);
-        if (s.valid) Send(s.root, WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-      return 0;
-    case WM_ERASEBKGND: {
-      Snapshot s = Take(hWnd);
-      if (!s.valid || !s.background) return 0;
-      FillBackground(reinterpret_cast<HDC>(wParam), s.client, s.background);
-      return 1;
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hWnd, &ps);
-      EndPaint(hWnd, &ps);
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGING: {
-      Snapshot s = Take(hWnd);
-      if (s.valid) ClampToTracking(hWnd, s, reinterpret_cast<WINDOWPOS*>(lParam));
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGED: {
-      auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      Snapshot s = Take(hWnd);
-      if (!pos || !s.valid) return 0;
-      if (!(pos->flags & SWP_NOMOVE) || (pos->flags & SWP_FRAMECHANGED)) {
-        POINT o{s.client_screen.left, s.client_screen.top};
-        if (s.parent) ScreenToClient(s.parent, &o);
-        Send(hWnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
-      }
-      if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
-        WPARAM kind = (s.style & WS_MINIMIZE) ? SIZE_MINIMIZED : (s.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        Send(hWnd, WM_SIZE, kind, MAKELPARAM(s.client.right, s.client.bottom));
-      }
-      return 0;
-    }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd)) SetFocus(hWnd);
-      return 0;
-    case WM_NCACTIVATE:
-      PaintNonClient(hWnd, wParam ? 1 : 0);
-      NoteWindowChanged(hWnd);
-      return TRUE;
-    case WM_NCPAINT:
-      PaintNonClient(hWnd, -1);
-      return 0;
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK:
-      return NonClientButton(hWnd, Msg, wParam, lParam);
-    case WM_MOUSEACTIVATE: {
-      Snapshot s = Take(hWnd);
-      if (s.parent) {
-        LRESULT r = Send(s.parent, Msg, wParam, lParam);
-        if (r) return r;
-      }
-      return MA_ACTIVATE;
-    }
-    case WM_SETCURSOR: {
-      Snapshot s = Take(hWnd);
-      if (s.parent && Send(s.parent, Msg, wParam, lParam)) return TRUE;
-      return FALSE;
-    }
-    case WM_NCHITTEST: {
-      Snapshot s = Take(hWnd);
-      return s.valid ? HitTest(s, lParam) : HTNOWHERE;
-    }
-    case WM_CANCELMODE:
-      if (GetCapture() == hWnd) ReleaseCapture();
-      return 0;
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN:
-      return TRUE;
-    case WM_SETREDRAW: {
-      // Turning redraw off hides the window from painting without telling anybody.
-      WindowSystem& sys = Sys();
-      Lock g(sys.lock);
-      Window* w = FindLocked(hWnd);
-      if (w) w->style = wParam ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-      return 0;
-    }
-    case WM_GETICON:
-    case WM_SETICON: {
-      HICON old = nullptr;
-      bool changed = false;
-      {
-        WindowSystem& sys = Sys();
-        Lock g(sys.lock);
-        Window* w = FindLocked(hWnd);
-        if (!w) return 0;
-        HICON& slot = wParam == ICON_BIG ? w->icon_big : w->icon_small;
-        old = slot;
-        if (Msg == WM_SETICON) slot = reinterpret_cast<HICON>(lParam);
-        changed = slot != old;
-      }
-      if (changed) NoteWindowChanged(hWnd);  // the display shows the new icon
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_NOTIFYFORMAT:
-      return lParam == NF_QUERY ? NFR_ANSI : 0;
-    case WM_HELP: {
-      Snapshot s = Take(hWnd);
-      HWND up = s.parent ? s.parent : s.owner;
-      return up ? Send(up, Msg, wParam, lParam) : 0;
-    }
-    case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL: {
-      Snapshot s = Take(hWnd);
-      return s.parent ? Send(s.parent, Msg, wParam, lParam) : 0;
-    }
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-      return -1;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      // Controls paint in the system colours unless their parent says otherwise.
-      if (Msg == WM_CTLCOLORSCROLLBAR) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
-      int back = (Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX) ? COLOR_WINDOW : COLOR_3DFACE;
-      auto dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(back));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
-    }
-    default: {
-      // Registered messages may belong to whatever shows the windows.
-      LRESULT result = 0;
-      if (Msg >= 0xC000 && Msg <= 0xFFFF && ShowMessage(hWnd, Msg, wParam, lParam, &result)) return result;
-      return 0;
-    }
-  }
+  // Each group answers the messages it handles and passes on the rest.
+  using Group = std::optional<LRESULT> (*)(HWND, UINT, WPARAM, LPARAM);
+  static constexpr Group kGroups[] = {DefText,     DefNonClient, DefSystemCommand, DefPainting,      DefPosition,
+                                      DefActivation, DefPassUp,  DefIcon,          DefControlColour, DefFixedAnswer};
+  for (Group group : kGroups)
+    if (std::optional<LRESULT> answer = group(hWnd, Msg, wParam, lParam)) return *answer;
+  return DefRegistered(hWnd, Msg, wParam, lParam);
 }
