@@ -2,6 +2,7 @@
 // NNTP, POP3, RWHOIS, SMTP, TELNET, WHOIS, HTTPS) and a DNS answer.
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "probe_kinds.h"
 #include "probe_sockets.h"
@@ -42,8 +43,10 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
 
+  // The answer is awaited for the DNS wait, and no longer than the test's
+  // deadline; a stop closes the socket, which ends the wait at once.
   std::array<char, 4096> answer{};
-  const DWORD start = GetTickCount();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.dnsWaitMs);
   int up = 0;
   for (;;) {
     sockaddr_in from{};
@@ -62,9 +65,9 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
       continue;  // not the server's answer: keep waiting
     }
     if (WSAGetLastError() != WSAEWOULDBLOCK) break;
-    const DWORD spent = GetTickCount() - start;
-    if (spent >= options.dnsWaitMs || StopRequested(options)) break;
-    WaitReadable(s, std::min(kStopCheckMs, options.dnsWaitMs - spent));
+    const DWORD left = options.stop->RemainingMs(LeftMs(end));
+    if (left == 0) break;
+    WaitReadable(s, left);
   }
   if (!up) message = kNoDnsAnswer;
   return up;
@@ -88,6 +91,10 @@ int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions
     message = kNoSocket;
     return 0;
   }
+  if (!options.stop->AttachSocket(s)) {
+    closesocket(s);
+    return 0;
+  }
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -102,7 +109,7 @@ int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions
     server.sin_addr = address;
     up = AskDnsServer(s, server, message, options);
   }
-  closesocket(s);
+  if (options.stop->DetachSocket()) closesocket(s);
   return up;
 }
 

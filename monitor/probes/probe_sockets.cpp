@@ -2,6 +2,7 @@
 #include "probe_sockets.h"
 
 #include <algorithm>
+#include <chrono>
 
 WinsockSession::WinsockSession() {
   WSADATA data;
@@ -28,6 +29,11 @@ bool ResolveHostAddress(const std::string& host, in_addr* out) {
   return true;
 }
 
+DWORD LeftMs(std::chrono::steady_clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+  return left <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(left, 0x7FFFFFFF));
+}
+
 namespace {
 
 // Waits until the pending connection attempt has an outcome, at most `ms`.
@@ -44,10 +50,15 @@ void WaitForConnect(SOCKET s, DWORD ms) {
 
 }  // namespace
 
-ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, const ProbeStop* stop) {
+ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, ProbeStop* stop) {
   if (port < 1 || port > 65535) return ConnectResult::kFailed;  // no such port to reach
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return ConnectResult::kNoSocket;
+  // A stop closes the socket, which ends the wait below at once.
+  if (stop != nullptr && !stop->AttachSocket(s)) {
+    closesocket(s);
+    return ConnectResult::kFailed;
+  }
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
 
@@ -57,7 +68,7 @@ ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, con
   to.sin_addr = address;
 
   ConnectResult result = ConnectResult::kFailed;
-  const DWORD start = GetTickCount();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   // Each call reports how the attempt stands: started or pending (wait and ask
   // again), connected, or failed.
   for (;;) {
@@ -71,10 +82,10 @@ ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, con
       break;
     }
     if (error != WSAEWOULDBLOCK && error != WSAEALREADY && error != WSAEINVAL) break;
-    const DWORD spent = GetTickCount() - start;
-    if (spent >= limitMs || (stop != nullptr && stop->Requested())) break;
-    WaitForConnect(s, std::min(kStopCheckMs, limitMs - spent));
+    const DWORD left = std::min(LeftMs(end), stop != nullptr ? stop->RemainingMs() : 0xFFFFFFFFu);
+    if (left == 0) break;
+    WaitForConnect(s, left);
   }
-  closesocket(s);
+  if (stop == nullptr || stop->DetachSocket()) closesocket(s);
   return result;
 }

@@ -3,6 +3,7 @@
 // in time.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "probe.h"
@@ -30,8 +31,9 @@ bool ResolveHostAddress(const std::string& host, in_addr* out);
 enum class ConnectResult { kConnected, kNoSocket, kFailed };
 
 // Connects a new stream socket to address:port, waiting at most `limitMs` and
-// ending early when a stop is requested. The socket is closed again.
-ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, const ProbeStop* stop);
+// no longer than the stop's deadline; a stop request ends the wait at once.
+// The socket is closed again.
+ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, ProbeStop* stop);
 
-// How long to wait in one step before looking at the stop request again.
-inline constexpr DWORD kStopCheckMs = 50;
+// Milliseconds left until `end`, 0 once it has passed.
+DWORD LeftMs(std::chrono::steady_clock::time_point end);
