@@ -89,7 +89,7 @@ int ProbePing(const ProbeTarget& target, std::string& message, const ProbeOption
   in_addr address{};
   {
     WinsockSession winsock;
-    if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+    if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
       message = "1 Cannot Resolve Address";
       return 0;
     }

@@ -78,7 +78,7 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
 int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions& options) {
   WinsockSession winsock;
   in_addr address{};
-  if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+  if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
     message = kCannotResolve;
     return 0;
   }
@@ -116,7 +116,7 @@ int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions
 int ProbeTcpConnect(const ProbeTarget& target, std::string& message, const ProbeOptions& options) {
   WinsockSession winsock;
   in_addr address{};
-  if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+  if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
     message = kCannotResolve;
     return 0;
   }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+
+#include "probe_deadline.h"
 
 WinsockSession::WinsockSession() {
   WSADATA data;
@@ -13,20 +16,33 @@ WinsockSession::~WinsockSession() {
   if (m_ok) WSACleanup();
 }
 
-bool ResolveHostAddress(const std::string& host, in_addr* out) {
+bool ResolveHostAddress(const std::string& host, in_addr* out, ProbeStop* stop) {
   if (out == nullptr || host.empty()) return false;
   const u_long dotted = inet_addr(host.c_str());
   if (dotted != INADDR_NONE || host == "255.255.255.255") {
     out->s_addr = dotted;
     return true;
   }
-  const hostent* entry = gethostbyname(host.c_str());
-  if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 || entry->h_addr_list == nullptr ||
-      entry->h_addr_list[0] == nullptr) {
-    return false;
+  // A name: the look-up ends at the test's deadline, when the watch cancels it.
+  HANDLE self = nullptr;
+  if (stop != nullptr) {
+    if (stop->Over()) return false;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
   }
-  std::copy_n(entry->h_addr_list[0], 4, reinterpret_cast<char*>(&out->s_addr));
-  return true;
+  bool found = false;
+  {
+    std::optional<DeadlineWatch> watch;
+    if (stop != nullptr) watch.emplace(*stop, self);
+    const hostent* entry = gethostbyname(host.c_str());
+    if (entry != nullptr && entry->h_addrtype == AF_INET && entry->h_length == 4 && entry->h_addr_list != nullptr &&
+        entry->h_addr_list[0] != nullptr) {
+      std::copy_n(entry->h_addr_list[0], 4, reinterpret_cast<char*>(&out->s_addr));
+      found = true;
+    }
+  }
+  if (self != nullptr) CloseHandle(self);
+  return found && (stop == nullptr || !stop->Over());
 }
 
 DWORD LeftMs(std::chrono::steady_clock::time_point end) {

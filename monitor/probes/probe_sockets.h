@@ -25,8 +25,9 @@ class WinsockSession {
 // A dotted address as it stands, else the first IPv4 address of the name
 // (the resolver answers into storage of the calling thread, so tests on many
 // threads never see each other's answers). False for an empty or unknown
-// host. Needs a started WinsockSession.
-bool ResolveHostAddress(const std::string& host, in_addr* out);
+// host, and for a look-up that the stop's deadline (or the stop) cut off.
+// Needs a started WinsockSession.
+bool ResolveHostAddress(const std::string& host, in_addr* out, ProbeStop* stop = nullptr);
 
 enum class ConnectResult { kConnected, kNoSocket, kFailed };
 

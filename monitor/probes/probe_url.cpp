@@ -2,12 +2,10 @@
 // server's own error page. The whole fetch ends at the test's deadline, and a
 // failed test names why: the time-out, the server's status and reason, or the
 // internet client's error.
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "probe_deadline.h"
 #include "probe_kinds.h"
 #include "probe_libraries.h"
 
@@ -21,7 +19,7 @@ constexpr DWORD kReadSize = 1024;
 constexpr size_t kDetailSize = 160;  // at most this much of the client's own words
 
 // Bounds each wait of the fetch (connect, each send, each wait for data) by
-// what is left of the deadline; the whole fetch is bounded by DeadlineWatch.
+// what is left of the deadline; the whole fetch is bounded by a DeadlineWatch.
 void LimitWaits(const WinInetLibrary& inet, HINTERNET session, DWORD ms) {
   if (inet.setOption == nullptr) return;
   DWORD value = ms == 0 ? 1 : ms;  // 0 would mean no limit at all
@@ -29,46 +27,6 @@ void LimitWaits(const WinInetLibrary& inet, HINTERNET session, DWORD ms) {
     inet.setOption(session, option, &value, sizeof value);
   }
 }
-
-// Ends the fetch at the test's deadline. The fetch blocks inside the internet
-// client, where a peer that sends a byte now and then keeps every single wait
-// short; so a thread of its own waits for the deadline (or for the end of the
-// fetch) and then expires the stop, which closes the session and with it
-// every wait of the fetch. Without a thread (none could be started) the
-// per-wait limits still hold.
-class DeadlineWatch {
- public:
-  explicit DeadlineWatch(ProbeStop& stop) : m_stop(stop) {
-    try {
-      m_thread = std::thread([this] { Watch(); });
-    } catch (...) {
-    }
-  }
-  ~DeadlineWatch() {
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      m_done = true;
-    }
-    m_changed.notify_all();
-    if (m_thread.joinable()) m_thread.join();
-  }
-  DeadlineWatch(const DeadlineWatch&) = delete;
-  DeadlineWatch& operator=(const DeadlineWatch&) = delete;
-
- private:
-  void Watch() {
-    std::unique_lock<std::mutex> hold(m_lock);
-    if (m_changed.wait_until(hold, m_stop.deadline(), [this] { return m_done; })) return;
-    hold.unlock();
-    m_stop.Expire();
-  }
-
-  ProbeStop& m_stop;
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  bool m_done = false;
-  std::thread m_thread;
-};
 
 const char* ClientErrorWords(DWORD error) {
   switch (error) {
