@@ -3,6 +3,7 @@
 #include "probe.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "monitor_type.h"
 #include "probe_kinds.h"
@@ -90,9 +91,9 @@ int ProbeDevice(const ProbeTarget& target, std::string& message, const ProbeOpti
     return 0;
   }
   // Every test has a stop, and its deadline starts now.
-  ProbeStop own;
+  std::optional<ProbeStop> own;
   ProbeOptions run = options;
-  if (run.stop == nullptr) run.stop = &own;
+  if (run.stop == nullptr) run.stop = &own.emplace();
   if (run.stop->Requested()) return 0;
   run.stop->SetDeadline(run.maxConnectTimeMs);
   switch (target.kind) {
