@@ -169,6 +169,7 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
     target.hostPath = settings->GetHostPath();
   }
   CMonitorProfile* const profile = device->profile;
+  const uint32_t pollInterval = device->pollInterval;
 
   ProbeStop stop;
   TestClaim claim;
@@ -187,8 +188,12 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   }
   NotifyPanel(profile);
 
+  // Every test ends by its deadline, the connect time, and never later than
+  // the device's next poll would be due, so that no peer, however slow, can
+  // hold a worker longer.
   ProbeOptions options;
   options.maxConnectTimeMs = m_maxConnectMs;
+  if (pollInterval > 0) options.maxConnectTimeMs = std::min<DWORD>(m_maxConnectMs, pollInterval);
   options.stop = &stop;
   int result = kDeviceDown;
   try {

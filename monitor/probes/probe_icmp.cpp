@@ -33,15 +33,19 @@ class PingTurn {
   PingTurn(const PingTurn&) = delete;
   PingTurn& operator=(const PingTurn&) = delete;
 
-  // Waits for the turn; false when the stop was requested first. Without a
-  // mutex to wait for (it could not be made) the echo runs at once.
-  bool Take(const ProbeOptions& options) {
-    for (;;) {
-      const DWORD wait = PingMutex().Wait(kStopCheckMs);
-      if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return m_held = true;
-      if (wait != WAIT_TIMEOUT) return true;
-      if (StopRequested(options)) return false;
-    }
+  // Waits for the turn, no longer than the test's deadline; false when the
+  // test was over first. Without a mutex to wait for (it could not be made)
+  // the echo runs at once.
+  bool Take(const ProbeStop& stop) {
+    const HANDLE mutex = PingMutex().GetHandle();
+    if (mutex == nullptr) return true;
+    const DWORD left = stop.RemainingMs();
+    if (left == 0) return false;
+    const HANDLE wakes[2] = {mutex, stop.wakeEvent()};
+    const DWORD wait = WaitForMultipleObjects(wakes[1] != nullptr ? 2 : 1, wakes, FALSE, left);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) return m_held = true;
+    if (wait == WAIT_FAILED) return true;
+    return false;  // the deadline came, or the stop
   }
 
  private:
@@ -85,18 +89,24 @@ int ProbePing(const ProbeTarget& target, std::string& message, const ProbeOption
   in_addr address{};
   {
     WinsockSession winsock;
-    if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+    if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
       message = "1 Cannot Resolve Address";
       return 0;
     }
   }
   // The name is resolved before the lock is taken, so that a slow resolver
   // never holds up the other workers' echoes.
+  // A test whose deadline comes while it waits for its turn, or during its
+  // tries, has had no reply.
   PingTurn turn;
-  if (!turn.Take(options)) return 0;
-  for (int attempt = 0; attempt < kPingTries && !StopRequested(options); ++attempt) {
-    if (SendIcmpEcho(address.s_addr, kPingTryMs) == EchoResult::kReplied) return 1;
+  if (turn.Take(*options.stop)) {
+    for (int attempt = 0; attempt < kPingTries; ++attempt) {
+      const DWORD wait = options.stop->RemainingMs(kPingTryMs);
+      if (wait == 0) break;
+      if (SendIcmpEcho(address.s_addr, wait) == EchoResult::kReplied) return 1;
+    }
   }
+  if (options.stop->Requested()) return 0;
   message = "2 Missing reply from Ping";
   return 0;
 }

@@ -60,6 +60,7 @@ std::shared_ptr<const WinInetLibrary> LoadWinInet() {
   Bind(lib->module, "InternetGetLastResponseInfoA", lib->getLastResponseInfo);
   Bind(lib->module, "InternetCloseHandle", lib->closeHandle);
   Bind(lib->module, "InternetSetOptionA", lib->setOption);
+  Bind(lib->module, "HttpQueryInfoA", lib->queryInfo);
   if (!lib->open || !lib->openUrl || !lib->readFile || !lib->getLastResponseInfo || !lib->closeHandle) {
     return nullptr;
   }

@@ -57,8 +57,9 @@ struct WinInetLibrary {
   BOOL(WINAPI* readFile)(HINTERNET, LPVOID, DWORD, LPDWORD) = nullptr;
   BOOL(WINAPI* getLastResponseInfo)(LPDWORD, LPSTR, LPDWORD) = nullptr;
   BOOL(WINAPI* closeHandle)(HINTERNET) = nullptr;
-  // Optional: the time-outs that bound a fetch.
+  // Optional: the time-outs that bound a fetch, and the server's status.
   BOOL(WINAPI* setOption)(HINTERNET, DWORD, LPVOID, DWORD) = nullptr;
+  BOOL(WINAPI* queryInfo)(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD) = nullptr;
   ~WinInetLibrary();
 };
 

@@ -2,6 +2,7 @@
 // NNTP, POP3, RWHOIS, SMTP, TELNET, WHOIS, HTTPS) and a DNS answer.
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "probe_kinds.h"
 #include "probe_sockets.h"
@@ -42,8 +43,10 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
 
+  // The answer is awaited for the DNS wait, and no longer than the test's
+  // deadline; a stop closes the socket, which ends the wait at once.
   std::array<char, 4096> answer{};
-  const DWORD start = GetTickCount();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.dnsWaitMs);
   int up = 0;
   for (;;) {
     sockaddr_in from{};
@@ -62,9 +65,9 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
       continue;  // not the server's answer: keep waiting
     }
     if (WSAGetLastError() != WSAEWOULDBLOCK) break;
-    const DWORD spent = GetTickCount() - start;
-    if (spent >= options.dnsWaitMs || StopRequested(options)) break;
-    WaitReadable(s, std::min(kStopCheckMs, options.dnsWaitMs - spent));
+    const DWORD left = options.stop->RemainingMs(LeftMs(end));
+    if (left == 0) break;
+    WaitReadable(s, left);
   }
   if (!up) message = kNoDnsAnswer;
   return up;
@@ -75,7 +78,7 @@ int AskDnsServer(SOCKET s, const sockaddr_in& server, std::string& message, cons
 int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions& options) {
   WinsockSession winsock;
   in_addr address{};
-  if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+  if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
     message = kCannotResolve;
     return 0;
   }
@@ -86,6 +89,10 @@ int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions
   const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   if (s == INVALID_SOCKET) {
     message = kNoSocket;
+    return 0;
+  }
+  if (!options.stop->AttachSocket(s)) {
+    closesocket(s);
     return 0;
   }
   sockaddr_in local{};
@@ -102,14 +109,14 @@ int ProbeDns(const ProbeTarget& target, std::string& message, const ProbeOptions
     server.sin_addr = address;
     up = AskDnsServer(s, server, message, options);
   }
-  closesocket(s);
+  if (options.stop->DetachSocket()) closesocket(s);
   return up;
 }
 
 int ProbeTcpConnect(const ProbeTarget& target, std::string& message, const ProbeOptions& options) {
   WinsockSession winsock;
   in_addr address{};
-  if (!winsock.ok() || !ResolveHostAddress(target.host, &address)) {
+  if (!winsock.ok() || !ResolveHostAddress(target.host, &address, options.stop)) {
     message = kCannotResolve;
     return 0;
   }

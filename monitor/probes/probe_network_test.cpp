@@ -77,6 +77,27 @@ TEST(TcpProbe, UnansweredConnectionEndsAtTheConnectTimeOrOnStop) {
   EXPECT_EQ(out.result, 0);
 }
 
+// The DNS wait is cut short by the test's deadline, and a stop ends it at once.
+TEST(DnsProbe, SilentServerIsNoAnswerAtTheDeadlineOrOnStop) {
+  DnsPeer silent({});
+  ProbeOptions options;
+  options.maxConnectTimeMs = 300;
+  options.dnsWaitMs = 600000;  // only the deadline can end this one
+  const Outcome out = Probe(MONITOR_DNS, "127.0.0.1", silent.port(), options);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.message, "3 No response from DNS server");
+
+  ProbeStop stop;
+  options.maxConnectTimeMs = 600000;  // only the stop can end this one
+  options.stop = &stop;
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.Request();
+  });
+  EXPECT_EQ(Probe(MONITOR_DNS, "127.0.0.1", silent.port(), options).result, 0);
+  stopper.join();
+}
+
 TEST(DnsProbe, OnlyTheServersWholeErrorAnswerIsUp) {
   std::string notAResponse = DnsAnswer(3);
   notAResponse[2] = 0;

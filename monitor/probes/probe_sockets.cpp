@@ -2,6 +2,10 @@
 #include "probe_sockets.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "probe_deadline.h"
 
 WinsockSession::WinsockSession() {
   WSADATA data;
@@ -12,20 +16,38 @@ WinsockSession::~WinsockSession() {
   if (m_ok) WSACleanup();
 }
 
-bool ResolveHostAddress(const std::string& host, in_addr* out) {
+bool ResolveHostAddress(const std::string& host, in_addr* out, ProbeStop* stop) {
   if (out == nullptr || host.empty()) return false;
   const u_long dotted = inet_addr(host.c_str());
   if (dotted != INADDR_NONE || host == "255.255.255.255") {
     out->s_addr = dotted;
     return true;
   }
-  const hostent* entry = gethostbyname(host.c_str());
-  if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 || entry->h_addr_list == nullptr ||
-      entry->h_addr_list[0] == nullptr) {
-    return false;
+  // A name: the look-up ends at the test's deadline, when the watch cancels it.
+  HANDLE self = nullptr;
+  if (stop != nullptr) {
+    if (stop->Over()) return false;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
   }
-  std::copy_n(entry->h_addr_list[0], 4, reinterpret_cast<char*>(&out->s_addr));
-  return true;
+  bool found = false;
+  {
+    std::optional<DeadlineWatch> watch;
+    if (stop != nullptr) watch.emplace(*stop, self);
+    const hostent* entry = gethostbyname(host.c_str());
+    if (entry != nullptr && entry->h_addrtype == AF_INET && entry->h_length == 4 && entry->h_addr_list != nullptr &&
+        entry->h_addr_list[0] != nullptr) {
+      std::copy_n(entry->h_addr_list[0], 4, reinterpret_cast<char*>(&out->s_addr));
+      found = true;
+    }
+  }
+  if (self != nullptr) CloseHandle(self);
+  return found && (stop == nullptr || !stop->Over());
+}
+
+DWORD LeftMs(std::chrono::steady_clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+  return left <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(left, 0x7FFFFFFF));
 }
 
 namespace {
@@ -44,10 +66,15 @@ void WaitForConnect(SOCKET s, DWORD ms) {
 
 }  // namespace
 
-ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, const ProbeStop* stop) {
+ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, ProbeStop* stop) {
   if (port < 1 || port > 65535) return ConnectResult::kFailed;  // no such port to reach
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return ConnectResult::kNoSocket;
+  // A stop closes the socket, which ends the wait below at once.
+  if (stop != nullptr && !stop->AttachSocket(s)) {
+    closesocket(s);
+    return ConnectResult::kFailed;
+  }
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
 
@@ -57,7 +84,7 @@ ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, con
   to.sin_addr = address;
 
   ConnectResult result = ConnectResult::kFailed;
-  const DWORD start = GetTickCount();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   // Each call reports how the attempt stands: started or pending (wait and ask
   // again), connected, or failed.
   for (;;) {
@@ -71,10 +98,10 @@ ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, con
       break;
     }
     if (error != WSAEWOULDBLOCK && error != WSAEALREADY && error != WSAEINVAL) break;
-    const DWORD spent = GetTickCount() - start;
-    if (spent >= limitMs || (stop != nullptr && stop->Requested())) break;
-    WaitForConnect(s, std::min(kStopCheckMs, limitMs - spent));
+    const DWORD left = std::min(LeftMs(end), stop != nullptr ? stop->RemainingMs() : 0xFFFFFFFFu);
+    if (left == 0) break;
+    WaitForConnect(s, left);
   }
-  closesocket(s);
+  if (stop == nullptr || stop->DetachSocket()) closesocket(s);
   return result;
 }

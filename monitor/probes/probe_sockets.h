@@ -3,6 +3,7 @@
 // in time.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "probe.h"
@@ -24,14 +25,16 @@ class WinsockSession {
 // A dotted address as it stands, else the first IPv4 address of the name
 // (the resolver answers into storage of the calling thread, so tests on many
 // threads never see each other's answers). False for an empty or unknown
-// host. Needs a started WinsockSession.
-bool ResolveHostAddress(const std::string& host, in_addr* out);
+// host, and for a look-up that the stop's deadline (or the stop) cut off.
+// Needs a started WinsockSession.
+bool ResolveHostAddress(const std::string& host, in_addr* out, ProbeStop* stop = nullptr);
 
 enum class ConnectResult { kConnected, kNoSocket, kFailed };
 
 // Connects a new stream socket to address:port, waiting at most `limitMs` and
-// ending early when a stop is requested. The socket is closed again.
-ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, const ProbeStop* stop);
+// no longer than the stop's deadline; a stop request ends the wait at once.
+// The socket is closed again.
+ConnectResult ConnectWithin(const in_addr& address, int port, DWORD limitMs, ProbeStop* stop);
 
-// How long to wait in one step before looking at the stop request again.
-inline constexpr DWORD kStopCheckMs = 50;
+// Milliseconds left until `end`, 0 once it has passed.
+DWORD LeftMs(std::chrono::steady_clock::time_point end);

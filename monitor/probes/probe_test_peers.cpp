@@ -121,3 +121,33 @@ void DnsPeer::Run() {
 }
 
 }  // namespace probetest
+
+namespace probetest {
+
+AcceptingPeer::AcceptingPeer()
+    : server_([](int fd) {
+        ::close(fd);
+        return true;
+      }) {}
+
+TricklePeer::TricklePeer(int bytes)
+    : server_([bytes](int fd) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos && qvtest::Readable(fd, 10000)) {
+          const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+          if (got <= 0) break;
+          request.append(buffer, static_cast<size_t>(got));
+        }
+        std::string answer = "HTTP/1.1 200 OK\r\nX-Slow: ";
+        answer.resize(static_cast<size_t>(bytes), 'x');
+        for (char byte : answer) {
+          if (!qvtest::SendAll(fd, &byte, 1)) break;
+          // The pace: a second, unless the client leaves (or speaks) first.
+          if (qvtest::Readable(fd, 1000)) break;
+        }
+        ::close(fd);
+        return true;
+      }) {}
+
+}  // namespace probetest

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_peers.h"
+
 namespace probetest {
 
 // A TCP listener on 127.0.0.1 that never accepts: the system completes the
@@ -61,6 +63,30 @@ class DnsPeer {
   std::mutex lock_;
   std::vector<std::string> queries_;
   std::thread thread_;
+};
+
+// A TCP server on 127.0.0.1 that accepts every connection and closes it.
+class AcceptingPeer {
+ public:
+  AcceptingPeer();
+  int port() const { return server_.port(); }
+
+ private:
+  qvtest::LoopbackServer server_;
+};
+
+// An HTTP server on 127.0.0.1 that answers each request one byte a second:
+// a status line and then a header that goes on and on, `bytes` long in all,
+// after which it closes. It stops sending as soon as the client leaves.
+class TricklePeer {
+ public:
+  explicit TricklePeer(int bytes = 60);
+  int port() const { return server_.port(); }
+  std::string url() const { return "http://" + server_.address() + "/"; }
+  int connections() const { return server_.connections(); }
+
+ private:
+  qvtest::LoopbackServer server_;
 };
 
 // A DNS header as a server answers the empty query: a response with the given

@@ -15,14 +15,26 @@ using nettest::Reply;
 using nettest::Response;
 using nettest::TestServer;
 
-int FetchUrl(const std::string& url, const ProbeOptions& options = {}) {
+struct Outcome {
+  int result;
+  std::string message;
+};
+
+Outcome Fetch(const std::string& url, const ProbeOptions& options = {}) {
   ProbeTarget target;
   target.kind = MONITOR_URL;
   target.host = url;
   std::string message = "0 OK";
   const int result = ProbeDevice(target, message, options);
-  EXPECT_EQ(message, "0 OK");  // the URL test names no failure
-  return result;
+  return {result, message};
+}
+
+int FetchUrl(const std::string& url, const ProbeOptions& options = {}) {
+  const Outcome out = Fetch(url, options);
+  if (out.result == 1) {
+    EXPECT_EQ(out.message, "0 OK");  // an up page names nothing
+  }
+  return out.result;
 }
 
 std::string Url(const TestServer& server, const std::string& path, const char* scheme = "http") {
@@ -73,6 +85,56 @@ TEST(UrlProbe, NoServerOrNoAnswerIsDown) {
     return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html><he", true};
   });
   EXPECT_EQ(FetchUrl(Url(stalled, "/"), options), 0);
+}
+
+// A server that sends one byte a second keeps every single read short; the
+// test still ends at its deadline, down, with the time-out text.
+TEST(UrlProbe, ATricklingServerIsCutOffAtTheDeadline) {
+  probetest::TricklePeer trickle;
+  ProbeOptions options;
+  options.maxConnectTimeMs = 1500;
+  const Outcome out = Fetch(trickle.url(), options);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.message, kUrlTimedOut);
+  EXPECT_EQ(trickle.connections(), 1);
+}
+
+// A down page says why: the server's status and reason, the connection's
+// failure, or the time-out.
+TEST(UrlProbe, ADownPageNamesItsCause) {
+  TestServer server([](const std::string& request) {
+    if (request.find("GET /missing ") == 0) {
+      return Reply{Response(404, "Not Found", "<html><head><title>Error 404</title></head></html>")};
+    }
+    if (request.find("GET /broken ") == 0) {
+      return Reply{Response(500, "Internal Server Error", "<html><head><title>Error 500</title></head></html>")};
+    }
+    if (request.find("GET /garbage ") == 0) return Reply{"SPDY/9 what\r\n\r\n"};
+    return Reply{Response(200, "OK", "<html><head><title>Error page anyway</title></head></html>")};
+  });
+  TestServer silent([](const std::string&) { return Reply{"", true}; });
+  ProbeOptions shortWait;
+  shortWait.maxConnectTimeMs = 300;
+  const std::string closed = "http://127.0.0.1:" + std::to_string(probetest::ClosedPort()) + "/";
+  struct Case {
+    std::string url;
+    std::string message;  // the start of the message
+  };
+  const Case cases[] = {
+      {Url(server, "/missing"), "404 Not Found"},
+      {Url(server, "/broken"), "500 Internal Server Error"},
+      {Url(server, "/fine-but-error"), "4 The server sent its error page (200 OK)"},
+      {Url(server, "/garbage"), "12152 The server returned an invalid response"},
+      {closed, "12029 Cannot connect to host"},
+      {"not a url", "12005 The URL is invalid"},
+      {Url(silent, "/"), kUrlTimedOut},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Fetch(c.url, shortWait);
+    EXPECT_EQ(out.result, 0) << c.url;
+    EXPECT_EQ(out.message.compare(0, c.message.size(), c.message), 0) << c.url << ": " << out.message;
+    EXPECT_EQ(out.message.find_first_of("\r\n"), std::string::npos) << c.url;
+  }
 }
 
 TEST(UrlProbe, StopEndsAPendingFetch) {
