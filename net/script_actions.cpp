@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "app/service_password.h"
 #include "gui_bridge.h"
@@ -65,27 +64,7 @@ std::string ReadText(const char* section, const char* key, const char* fallback,
   return text;
 }
 
-// The stored, scrambled form of a password: 40 bytes, the password from the
-// fifth on and ended by a zero, the rest random; each of the first 39 bytes
-// XORed with the plain byte after it; 80 hexadecimal digits.
-std::string ScramblePassword(const std::string& password) {
-  unsigned char plain[kScrambledBytes];
-  std::random_device source;
-  for (unsigned char& b : plain) b = static_cast<unsigned char>(source());
-  const size_t n = std::min(password.size(), static_cast<size_t>(kMaxDecodedPassword - 1));
-  std::memcpy(plain + kPasswordOffset, password.data(), n);
-  plain[kPasswordOffset + n] = 0;
-  char out[kScrambledDigits + 1];
-  for (int i = 0; i < kScrambledBytes; ++i) {
-    const unsigned char b = i + 1 < kScrambledBytes ? static_cast<unsigned char>(plain[i] ^ plain[i + 1]) : plain[i];
-    std::snprintf(out + 2 * i, 3, "%02X", b);
-  }
-  return out;
-}
-
 }  // namespace
-
-std::string EncodeMapiPassword(const std::string& password) { return ScramblePassword(password); }
 
 int ScriptRun::CheckOwner(const std::string& ownerText) const {
   if (ownerText.empty()) return 1;
@@ -289,6 +268,13 @@ void ScriptRun::SaveOptEMail() {
   for (const char* name : names) {
     if (HasControlBytes(r_.GetVarText(name))) return;
   }
+  // The password is stored as the Options window stores it, and refused where it refuses it.
+  const std::string password = r_.GetVarText("MailPassword");
+  char stored[kScrambledDigits + 1] = "";
+  if (!EncodeServicePassword(password.c_str(), stored, sizeof stored)) {
+    r_.errorText = kPasswordTooLongText;
+    return;
+  }
   const char* ini = r_.settings.iniPath;
   const std::string type = r_.GetVarText("MailType");
   WritePrivateProfileStringA("eMail", "eMailType", !type.empty() && type[0] == '1' ? "MAPI" : "SMTP", ini);
@@ -296,10 +282,7 @@ void ScriptRun::SaveOptEMail() {
   WritePrivateProfileStringA("eMail", "From", r_.GetVarText("MailFrom").c_str(), ini);
   WritePrivateProfileStringA("eMail", "ReplyTo", r_.GetVarText("MailReply").c_str(), ini);
   WritePrivateProfileStringA("eMail", "MAPIProfile", r_.GetVarText("MailProfile").c_str(), ini);
-  const std::string password = r_.GetVarText("MailPassword");
-  if (!password.empty()) {
-    WritePrivateProfileStringA("eMail", "MAPIPassword", ScramblePassword(password).c_str(), ini);
-  }
+  if (!password.empty()) WritePrivateProfileStringA("eMail", "MAPIPassword", stored, ini);
   WritePrivateProfileStringA("eMail", "Subject", r_.GetVarText("MailSubject").c_str(), ini);
   r_.results = 1;
 }

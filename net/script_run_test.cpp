@@ -2,6 +2,7 @@
 // may do for whom.
 #include <gtest/gtest.h>
 
+#include "app/service_password.h"
 #include "net_test_site.h"
 #include "remote_users.h"
 #include "script_run.h"
@@ -138,6 +139,29 @@ TEST_F(Scripts, TheAdministratorSeesAllAndOnlyTheAdministratorChangesOptions) {
   EXPECT_NE(mailText.find("MAPIPassword="), std::string::npos);
   EXPECT_EQ(Run("%LoadOptEMail%%?MailServer%|%?MailPassword%|%?MailFrom%", bossQuery),
             "smtp.example||");
+  // The password is stored in the program's one scrambled form, and one longer
+  // than that form holds is refused with the Options window's words, changing nothing.
+  const std::string iniPath = (site_.Root() / "QUORVANE.INI").string();
+  const auto storedPassword = [&] {
+    char stored[128] = "";
+    GetPrivateProfileStringA("eMail", "MAPIPassword", "", stored, sizeof stored, iniPath.c_str());
+    char decoded[64] = "?";
+    if (!DecodeServicePassword(stored, decoded, sizeof decoded)) return std::string("<not decoded: ") + stored + ">";
+    return std::string(decoded);
+  };
+  EXPECT_EQ(storedPassword(), "mapi-pw");
+  const std::string longest(35, 'p');
+  EXPECT_EQ(Run("%SaveOptEMail%%results%", bossQuery + "&MailServer=smtp.example&MailPassword=" + longest), "1");
+  EXPECT_EQ(storedPassword(), longest);
+  const auto iniText = [&] {
+    std::ifstream file(iniPath);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = iniText();
+  EXPECT_EQ(Run("%SaveOptEMail%%results% %errormsg%",
+                bossQuery + "&MailServer=other.example&MailPassword=" + longest + "q"),
+            std::string("0 ") + kPasswordTooLongText);
+  EXPECT_EQ(iniText(), before);
   // A line break or other control byte in any field saves nothing.
   EXPECT_EQ(Run("%SaveOptEMail%%results%", bossQuery + "&MailServer=evil%0D%0A[x]&MailSubject=s"), "0");
   EXPECT_EQ(Run("%SaveOptProxy%%results%", bossQuery + "&HTTPProxyAddr=p%01x&HTTPProxyPort=81"), "0");
