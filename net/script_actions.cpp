@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <map>
 
 #include "app/service_password.h"
 #include "gui_bridge.h"
@@ -209,6 +211,33 @@ namespace {
 
 bool StartsOn(const std::string& text) { return text.size() >= 2 && strncasecmp(text.c_str(), "on", 2) == 0; }
 
+constexpr char kNotFromForm[] = "Please save them from the options page.";
+
+// The fields of a settings form as it was posted: every one of `fields` must
+// be there (a check box is there only when checked, so `boxes` may be
+// missing: "" then) and none may hold a control byte. False (with the reason
+// in the request's error text) for anything else: a GET, a form cut short or
+// a field forged with a line break changes nothing.
+bool PostedForm(ServerRequest& r, std::initializer_list<const char*> fields,
+                std::initializer_list<const char*> boxes, std::map<std::string, std::string>* out) {
+  for (const char* name : fields) {
+    std::string value;
+    if (!r.FormField(name, &value)) {
+      r.errorText = kNotFromForm;
+      return false;
+    }
+    if (HasControlBytes(value)) return false;
+    (*out)[name] = value;
+  }
+  for (const char* name : boxes) {
+    std::string value;
+    if (!r.FormField(name, &value)) value.clear();
+    if (HasControlBytes(value)) return false;
+    (*out)[name] = value;
+  }
+  return true;
+}
+
 // A count from a form: digits only, within 0..limit.
 bool FormNumber(const std::string& text, int limit, int* out) {
   if (text.empty()) {
@@ -228,21 +257,25 @@ bool FormNumber(const std::string& text, int limit, int* out) {
 void ScriptRun::SaveOptRemote() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"RemoteNo", "RemoteDays"}, {"RemoteReport", "RemoteDelete", "RemoteLogging", "RemoteAllow"},
+                  &f))
+    return;
   int reports = 0;
   int days = 0;
-  if (!FormNumber(r_.GetVarText("RemoteNo"), 9999, &reports) || !FormNumber(r_.GetVarText("RemoteDays"), 3650, &days)) {
+  if (!FormNumber(f["RemoteNo"], 9999, &reports) || !FormNumber(f["RemoteDays"], 3650, &days)) {
     r_.errorText = "Please enter numbers from 1 to 9999 reports and 1 to 3650 days.";
     return;
   }
   if (reports == 0) reports = 10;
   if (days == 0) days = 7;
-  if (r_.GetVarText("RemoteReport").empty()) reports = -reports;
-  if (r_.GetVarText("RemoteDelete").empty()) days = -days;
+  if (f["RemoteReport"].empty()) reports = -reports;
+  if (f["RemoteDelete"].empty()) days = -days;
   const char* ini = r_.settings.iniPath;
   WritePrivateProfileStringA("Defaults", "WebNoReports", std::to_string(reports).c_str(), ini);
   WritePrivateProfileStringA("Defaults", "WebNoDays", std::to_string(days).c_str(), ini);
-  WritePrivateProfileStringA("Defaults", "WebLogging", StartsOn(r_.GetVarText("RemoteLogging")) ? "1" : "0", ini);
-  WritePrivateProfileStringA("Defaults", "WebAllowReport", StartsOn(r_.GetVarText("RemoteAllow")) ? "1" : "0", ini);
+  WritePrivateProfileStringA("Defaults", "WebLogging", StartsOn(f["RemoteLogging"]) ? "1" : "0", ini);
+  WritePrivateProfileStringA("Defaults", "WebAllowReport", StartsOn(f["RemoteAllow"]) ? "1" : "0", ini);
   r_.results = 1;
   RequestApplyWebServerSettings();
 }
@@ -263,27 +296,26 @@ void ScriptRun::LoadOptEMail() {
 void ScriptRun::SaveOptEMail() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
-  const char* names[] = {"MailType", "MailServer", "MailFrom", "MailReply", "MailProfile", "MailPassword",
-                         "MailSubject"};
-  for (const char* name : names) {
-    if (HasControlBytes(r_.GetVarText(name))) return;
-  }
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"MailType", "MailServer", "MailFrom", "MailReply", "MailProfile", "MailPassword", "MailSubject"},
+                  {}, &f))
+    return;
   // The password is stored as the Options window stores it, and refused where it refuses it.
-  const std::string password = r_.GetVarText("MailPassword");
+  const std::string& password = f["MailPassword"];
   char stored[kScrambledDigits + 1] = "";
   if (!EncodeServicePassword(password.c_str(), stored, sizeof stored)) {
     r_.errorText = kPasswordTooLongText;
     return;
   }
   const char* ini = r_.settings.iniPath;
-  const std::string type = r_.GetVarText("MailType");
+  const std::string& type = f["MailType"];
   WritePrivateProfileStringA("eMail", "eMailType", !type.empty() && type[0] == '1' ? "MAPI" : "SMTP", ini);
-  WritePrivateProfileStringA("eMail", "SMTPServer", r_.GetVarText("MailServer").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "From", r_.GetVarText("MailFrom").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "ReplyTo", r_.GetVarText("MailReply").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "MAPIProfile", r_.GetVarText("MailProfile").c_str(), ini);
+  WritePrivateProfileStringA("eMail", "SMTPServer", f["MailServer"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "From", f["MailFrom"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "ReplyTo", f["MailReply"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "MAPIProfile", f["MailProfile"].c_str(), ini);
   if (!password.empty()) WritePrivateProfileStringA("eMail", "MAPIPassword", stored, ini);
-  WritePrivateProfileStringA("eMail", "Subject", r_.GetVarText("MailSubject").c_str(), ini);
+  WritePrivateProfileStringA("eMail", "Subject", f["MailSubject"].c_str(), ini);
   r_.results = 1;
 }
 
@@ -306,23 +338,23 @@ void ScriptRun::LoadOptProxy() {
 void ScriptRun::SaveOptProxy() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
-  const char* names[] = {"HTTPProxy", "HTTPProxyAddr", "HTTPProxyPort", "HTTPProxyUsername", "HTTPProxyPassword"};
-  for (const char* name : names) {
-    if (HasControlBytes(r_.GetVarText(name))) return;
-  }
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"HTTPProxyAddr", "HTTPProxyPort", "HTTPProxyUsername", "HTTPProxyPassword"}, {"HTTPProxy"},
+                  &f))
+    return;
   int port = 0;
-  const std::string portText = r_.GetVarText("HTTPProxyPort");
+  const std::string& portText = f["HTTPProxyPort"];
   if (!FormNumber(portText, 65535, &port)) {
     r_.errorText = "Please enter a port number from 1 to 65535.";
     return;
   }
   const char* ini = r_.settings.iniPath;
-  WritePrivateProfileStringA("Defaults", "ProxyEnable", StartsOn(r_.GetVarText("HTTPProxy")) ? "1" : "0", ini);
-  std::string proxy = r_.GetVarText("HTTPProxyAddr");
+  WritePrivateProfileStringA("Defaults", "ProxyEnable", StartsOn(f["HTTPProxy"]) ? "1" : "0", ini);
+  std::string proxy = f["HTTPProxyAddr"];
   if (!proxy.empty()) proxy += ":" + portText;
   WritePrivateProfileStringA("Defaults", "HTTPProxy", proxy.c_str(), ini);
-  const std::string userName = r_.GetVarText("HTTPProxyUsername");
-  std::string password = r_.GetVarText("HTTPProxyPassword");
+  const std::string& userName = f["HTTPProxyUsername"];
+  std::string password = f["HTTPProxyPassword"];
   if (password.empty()) {
     // An empty password field keeps the stored one.
     const std::string old = ReadText("Defaults", "HTTPProxyAuth", "", ini);

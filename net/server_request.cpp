@@ -147,6 +147,15 @@ std::string ServerRequest::GetParamText(const std::string& name) const {
   return value.substr(0, kValueMax);
 }
 
+bool ServerRequest::FormField(const std::string& name, std::string* value) const {
+  if (method.size() != 4 || strncasecmp(method.c_str(), "post", 4) != 0) return false;
+  std::string raw;
+  if (!FindKey(form, name, &raw)) return false;
+  UrlDecode(&raw);
+  *value = raw.substr(0, kValueMax);
+  return true;
+}
+
 void ServerRequest::GetParam(const char* name, char* out, int outSize) {
   CopyOut(name != nullptr ? GetParamText(name) : std::string(), out, outSize);
 }

@@ -269,6 +269,10 @@ TEST_F(RemoteServer, UsersLogOnSeeTheirReportsAndNoOneElses) {
   EXPECT_NE(proxy.find("VALUE=\"proxy.lan\""), std::string::npos) << proxy;
   EXPECT_EQ(proxy.find("proxy-secret"), std::string::npos);
   const std::string ini = ReadFile(Program() / "QUORVANE.INI");
+  // A save target fetched without its form changes nothing.
+  const std::string notSaved = Curl("/saveremote.htm?User=" + boss);
+  EXPECT_NE(notSaved.find("The options were not saved."), std::string::npos) << notSaved;
+  EXPECT_EQ(ReadFile(Program() / "QUORVANE.INI"), ini);
   EXPECT_NE(ini.find("WebNoReports=12"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WebNoDays=-9"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WebAllowReport=0"), std::string::npos) << ini;
