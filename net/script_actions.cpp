@@ -127,13 +127,14 @@ bool ScriptRun::ReportAllowed(const std::string& name) {
   return r_.user.admin != 0 || strcasecmp(owner.c_str(), r_.user.name.c_str()) == 0;
 }
 
+// The report is named as its user knows it: the server's own folders are no
+// business of a remote client.
 void ScriptRun::ReportUnreadable(const std::string& name) {
   char format[kResTextMax + 1];
   LoadResText(5724, format, sizeof format);
-  const std::string path = ReportFolder(name) + "\\status.rep";
   std::string text = format;
   const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
+  if (at != std::string::npos) text.replace(at, 2, name);
   r_.results = 200;
   r_.errorText = text.substr(0, 299);
 }
