@@ -66,7 +66,7 @@ bool GetAlertHelpPath(char* out, size_t size) {
 
 bool EnsureReportDirectory(HWND owner, const char* reportPath, bool quiet) {
   const std::string path = reportPath != nullptr ? reportPath : "";
-  const size_t lastSlash = path.rfind('\\');
+  const size_t lastSlash = path.find_last_of("\\/");
   const std::string directory = lastSlash == std::string::npos ? std::string() : path.substr(0, lastSlash);
   if (directory.empty() || DirectoryExists(directory)) return true;
 
@@ -77,15 +77,18 @@ bool EnsureReportDirectory(HWND owner, const char* reportPath, bool quiet) {
       return false;
     }
   }
-  // Every level from the second backslash on; the upper ones may exist already.
-  size_t at = directory.find('\\');
-  if (at != std::string::npos) at = directory.find('\\', at + 1);
+  // Every level from the second separator on; the upper ones may exist already.
+  size_t at = directory.find_first_of("\\/");
+  if (at != std::string::npos) at = directory.find_first_of("\\/", at + 1);
   while (at != std::string::npos) {
     CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
-    at = directory.find('\\', at + 1);
+    at = directory.find_first_of("\\/", at + 1);
   }
   if (CreateDirectoryA(directory.c_str(), nullptr)) return true;
-  const std::string failure = "The report directory " + directory + " could not be created!";
-  MessageBoxA(owner, failure.c_str(), kReportCaption, MB_OK | MB_ICONERROR);
+  // Asked to be quiet (no user to answer), the caller tells of the failure in its own way.
+  if (!quiet) {
+    const std::string failure = "The report directory " + directory + " could not be created!";
+    MessageBoxA(owner, failure.c_str(), kReportCaption, MB_OK | MB_ICONERROR);
+  }
   return false;
 }

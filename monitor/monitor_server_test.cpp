@@ -47,9 +47,23 @@ TEST(MonitorServerTest, KeepsPollTimesAndReloadsOnRequest) {
 }
 
 TEST(MonitorServerTest, AnEmptyDirectoryStillStartsAndStops) {
-  CMonitorServer server(nullptr);
-  EXPECT_TRUE(server.IsRunning());
-  EXPECT_TRUE(server.PollTimes().empty());
+  {
+    CMonitorServer server(nullptr);
+    ASSERT_TRUE(server.IsRunning());
+    EXPECT_TRUE(server.PollTimes().empty());
+    // Its events are there while it runs, and a reload with no folder finds nothing.
+    HANDLE stop = OpenEventA(EVENT_ALL_ACCESS, FALSE, kMonitorServerStopEvent);
+    HANDLE update = OpenEventA(EVENT_ALL_ACCESS, FALSE, kMonitorServerUpdateEvent);
+    EXPECT_NE(stop, nullptr);
+    ASSERT_NE(update, nullptr);
+    SetEvent(update);
+    server.Reload();
+    EXPECT_TRUE(server.PollTimes().empty());
+    if (stop != nullptr) CloseHandle(stop);
+    CloseHandle(update);
+  }  // stopped and joined: the events went with it
+  EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, kMonitorServerStopEvent), nullptr);
+  EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, kMonitorServerUpdateEvent), nullptr);
 }
 
 }  // namespace

@@ -116,11 +116,14 @@ TEST_F(ReportDirectoryTest, TheUserIsAskedFirst) {
   EXPECT_EQ(prompts.Records()[0].caption, "Vozed Uvarirada");
 }
 
-TEST_F(ReportDirectoryTest, AFailedCreationIsReported) {
+TEST_F(ReportDirectoryTest, AFailedCreationIsToldToTheUserButNotWhenQuiet) {
   dir_.write("file", "in the way");
-  qvp::PromptScript prompts;
-  prompts.ExpectMessageBox("could not be created!", IDOK);
+  qvp::PromptScript prompts;  // an unexpected box fails the test
   EXPECT_FALSE(EnsureReportDirectory(nullptr, "Q:\\file\\sub\\r.htm", true));
+  EXPECT_TRUE(prompts.Records().empty());
+  prompts.ExpectMessageBox("does not exist", IDYES);
+  prompts.ExpectMessageBox("Q:\\file\\sub could not be created!", IDOK);
+  EXPECT_FALSE(EnsureReportDirectory(nullptr, "Q:\\file\\sub\\r.htm", false));
   EXPECT_EQ(prompts.Pending(), 0u);
 }
 

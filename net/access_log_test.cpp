@@ -24,8 +24,10 @@ TEST(AccessLog, TheLineHasItsFormAndNoPassword) {
             "192.168.1.4 - ann [5/Feb/2026:7:3:9] \"GET \\logon.htm?Username=ann&Password=&x=1 HTTP/1.0\" 301 0\r\n");
   const std::string cut =
       FormatAccessLine(address, "ann", When(), "", "MailPassword=a;HTTPProxyPASSWORD=b c&PASSWORD=d\"e", 404);
-  EXPECT_EQ(cut.find('a', cut.find("MailPassword=")), cut.find("MailPassword=") + 1);  // the 'a' of "assword"
-  for (const char* secret : {"=a;", "=b", "=d"}) EXPECT_EQ(cut.find(secret), std::string::npos) << cut;
+  // Each value ends at ';', a blank, '&' or '"', whatever the key's case; the rest stays.
+  EXPECT_EQ(cut,
+            "192.168.1.4 - ann [5/Feb/2026:7:3:9] \"GET ?MailPassword=;HTTPProxyPASSWORD= c&PASSWORD=\\x22e "
+            "HTTP/1.0\" 404 0\r\n");
   // Nothing the client sent breaks the line or its quotes.
   const std::string odd = FormatAccessLine(address, "x\r\ny", When(), "\\a\"b", "q=\r\n\x01", 404);
   EXPECT_EQ(odd.find('\n'), odd.size() - 1);

@@ -594,11 +594,12 @@ void ApplySettings(bool onGui) {
     } else if (GetLastError() == ERROR_PRIVILEGE_NOT_HELD) {
       char text[kResTextMax + 1];
       char caption[kResTextMax + 1];
-      if (onGui) {
-        MessageBoxA(nullptr, LoadResText(5718, text, sizeof text), LoadResText(5719, caption, sizeof caption),
-                    MB_OK);
-      }
-      Debug("Remote server: this process cannot check passwords; not started\r\n");
+      // Where the layer knows what is missing, the user is told that instead.
+      const std::string problem = qvp::LogonCheckProblem();
+      const std::string message =
+          problem.empty() ? LoadResText(5718, text, sizeof text) : "The remote report server cannot start: " + problem;
+      if (onGui) MessageBoxA(nullptr, message.c_str(), LoadResText(5719, caption, sizeof caption), MB_OK);
+      Debug(("Remote server: not started: " + message + "\r\n").c_str());
       return;
     }
     if (t_serverThread) return;

@@ -280,6 +280,10 @@ TEST(ServerStart, WithoutTheRightToLogUsersOnTheServerStaysOff) {
   qv::SetProgramDirForTests(site.settings.programDir);
   const std::string debug = ApplyEnabledServer(site);
   EXPECT_NE(debug.find("MessageBox"), std::string::npos) << debug;
+  // The box says what is missing, and where.
+  EXPECT_NE(debug.find("the log-on service file " + (site.Root() / "no-pam" / "quorvane").string() + " is missing"),
+            std::string::npos)
+      << debug;
   EXPECT_EQ(debug.find("ServerThread"), std::string::npos) << debug;
   EXPECT_FALSE(qvnet::ServerRunning());
   EXPECT_FALSE(qvnet::WaitUntilListening(0));

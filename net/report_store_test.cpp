@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "net_test_site.h"
 #include "remote_server.h"
@@ -90,9 +91,22 @@ TEST(CleanUp, OldFinishedReportsAndIdleUsersGoRunningReportsStay) {
 TEST(RemoteUsers, IdsAreRandomNonZeroAndUnique) {
   RemoteUserTable table;
   std::set<uint32_t> ids;
-  for (int i = 0; i < 200; ++i) ids.insert(table.LogOn("u" + std::to_string(i), 0, 1).id);
+  std::vector<uint32_t> inOrder;
+  for (int i = 0; i < 200; ++i) inOrder.push_back(table.LogOn("u" + std::to_string(i), 0, 1).id);
+  ids.insert(inOrder.begin(), inOrder.end());
   EXPECT_EQ(ids.size(), 200u);
   EXPECT_EQ(ids.count(0), 0u);
+  // Spread over the whole 32-bit range, as random ids are: about half have
+  // the top bit set (outside 50..150 of 200 is a seven-sigma event), and no
+  // id follows from the one before it, as counted ids would.
+  int topBit = 0, stepsOfOne = 0;
+  for (size_t i = 0; i < inOrder.size(); ++i) {
+    topBit += (inOrder[i] >> 31) & 1;
+    if (i > 0 && inOrder[i] - inOrder[i - 1] == 1) ++stepsOfOne;
+  }
+  EXPECT_GT(topBit, 50);
+  EXPECT_LT(topBit, 150);
+  EXPECT_LT(stepsOfOne, 2);
   EXPECT_EQ(table.LogOn("u7", 1, 5).admin, 0);  // the first log-on's entry stays
 }
 

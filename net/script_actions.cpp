@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <initializer_list>
+#include <map>
 
 #include "app/service_password.h"
 #include "gui_bridge.h"
@@ -65,27 +66,7 @@ std::string ReadText(const char* section, const char* key, const char* fallback,
   return text;
 }
 
-// The stored, scrambled form of a password: 40 bytes, the password from the
-// fifth on and ended by a zero, the rest random; each of the first 39 bytes
-// XORed with the plain byte after it; 80 hexadecimal digits.
-std::string ScramblePassword(const std::string& password) {
-  unsigned char plain[kScrambledBytes];
-  std::random_device source;
-  for (unsigned char& b : plain) b = static_cast<unsigned char>(source());
-  const size_t n = std::min(password.size(), static_cast<size_t>(kMaxDecodedPassword - 1));
-  std::memcpy(plain + kPasswordOffset, password.data(), n);
-  plain[kPasswordOffset + n] = 0;
-  char out[kScrambledDigits + 1];
-  for (int i = 0; i < kScrambledBytes; ++i) {
-    const unsigned char b = i + 1 < kScrambledBytes ? static_cast<unsigned char>(plain[i] ^ plain[i + 1]) : plain[i];
-    std::snprintf(out + 2 * i, 3, "%02X", b);
-  }
-  return out;
-}
-
 }  // namespace
-
-std::string EncodeMapiPassword(const std::string& password) { return ScramblePassword(password); }
 
 int ScriptRun::CheckOwner(const std::string& ownerText) const {
   if (ownerText.empty()) return 1;
@@ -146,13 +127,14 @@ bool ScriptRun::ReportAllowed(const std::string& name) {
   return r_.user.admin != 0 || strcasecmp(owner.c_str(), r_.user.name.c_str()) == 0;
 }
 
+// The report is named as its user knows it: the server's own folders are no
+// business of a remote client.
 void ScriptRun::ReportUnreadable(const std::string& name) {
   char format[kResTextMax + 1];
   LoadResText(5724, format, sizeof format);
-  const std::string path = ReportFolder(name) + "\\status.rep";
   std::string text = format;
   const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
+  if (at != std::string::npos) text.replace(at, 2, name);
   r_.results = 200;
   r_.errorText = text.substr(0, 299);
 }
@@ -230,6 +212,33 @@ namespace {
 
 bool StartsOn(const std::string& text) { return text.size() >= 2 && strncasecmp(text.c_str(), "on", 2) == 0; }
 
+constexpr char kNotFromForm[] = "Please save them from the options page.";
+
+// The fields of a settings form as it was posted: every one of `fields` must
+// be there (a check box is there only when checked, so `boxes` may be
+// missing: "" then) and none may hold a control byte. False (with the reason
+// in the request's error text) for anything else: a GET, a form cut short or
+// a field forged with a line break changes nothing.
+bool PostedForm(ServerRequest& r, std::initializer_list<const char*> fields,
+                std::initializer_list<const char*> boxes, std::map<std::string, std::string>* out) {
+  for (const char* name : fields) {
+    std::string value;
+    if (!r.FormField(name, &value)) {
+      r.errorText = kNotFromForm;
+      return false;
+    }
+    if (HasControlBytes(value)) return false;
+    (*out)[name] = value;
+  }
+  for (const char* name : boxes) {
+    std::string value;
+    if (!r.FormField(name, &value)) value.clear();
+    if (HasControlBytes(value)) return false;
+    (*out)[name] = value;
+  }
+  return true;
+}
+
 // A count from a form: digits only, within 0..limit.
 bool FormNumber(const std::string& text, int limit, int* out) {
   if (text.empty()) {
@@ -249,21 +258,25 @@ bool FormNumber(const std::string& text, int limit, int* out) {
 void ScriptRun::SaveOptRemote() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"RemoteNo", "RemoteDays"}, {"RemoteReport", "RemoteDelete", "RemoteLogging", "RemoteAllow"},
+                  &f))
+    return;
   int reports = 0;
   int days = 0;
-  if (!FormNumber(r_.GetVarText("RemoteNo"), 9999, &reports) || !FormNumber(r_.GetVarText("RemoteDays"), 3650, &days)) {
+  if (!FormNumber(f["RemoteNo"], 9999, &reports) || !FormNumber(f["RemoteDays"], 3650, &days)) {
     r_.errorText = "Please enter numbers from 1 to 9999 reports and 1 to 3650 days.";
     return;
   }
   if (reports == 0) reports = 10;
   if (days == 0) days = 7;
-  if (r_.GetVarText("RemoteReport").empty()) reports = -reports;
-  if (r_.GetVarText("RemoteDelete").empty()) days = -days;
+  if (f["RemoteReport"].empty()) reports = -reports;
+  if (f["RemoteDelete"].empty()) days = -days;
   const char* ini = r_.settings.iniPath;
   WritePrivateProfileStringA("Defaults", "WebNoReports", std::to_string(reports).c_str(), ini);
   WritePrivateProfileStringA("Defaults", "WebNoDays", std::to_string(days).c_str(), ini);
-  WritePrivateProfileStringA("Defaults", "WebLogging", StartsOn(r_.GetVarText("RemoteLogging")) ? "1" : "0", ini);
-  WritePrivateProfileStringA("Defaults", "WebAllowReport", StartsOn(r_.GetVarText("RemoteAllow")) ? "1" : "0", ini);
+  WritePrivateProfileStringA("Defaults", "WebLogging", StartsOn(f["RemoteLogging"]) ? "1" : "0", ini);
+  WritePrivateProfileStringA("Defaults", "WebAllowReport", StartsOn(f["RemoteAllow"]) ? "1" : "0", ini);
   r_.results = 1;
   RequestApplyWebServerSettings();
 }
@@ -284,23 +297,26 @@ void ScriptRun::LoadOptEMail() {
 void ScriptRun::SaveOptEMail() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
-  const char* names[] = {"MailType", "MailServer", "MailFrom", "MailReply", "MailProfile", "MailPassword",
-                         "MailSubject"};
-  for (const char* name : names) {
-    if (HasControlBytes(r_.GetVarText(name))) return;
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"MailType", "MailServer", "MailFrom", "MailReply", "MailProfile", "MailPassword", "MailSubject"},
+                  {}, &f))
+    return;
+  // The password is stored as the Options window stores it, and refused where it refuses it.
+  const std::string& password = f["MailPassword"];
+  char stored[kScrambledDigits + 1] = "";
+  if (!EncodeServicePassword(password.c_str(), stored, sizeof stored)) {
+    r_.errorText = kPasswordTooLongText;
+    return;
   }
   const char* ini = r_.settings.iniPath;
-  const std::string type = r_.GetVarText("MailType");
+  const std::string& type = f["MailType"];
   WritePrivateProfileStringA("eMail", "eMailType", !type.empty() && type[0] == '1' ? "MAPI" : "SMTP", ini);
-  WritePrivateProfileStringA("eMail", "SMTPServer", r_.GetVarText("MailServer").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "From", r_.GetVarText("MailFrom").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "ReplyTo", r_.GetVarText("MailReply").c_str(), ini);
-  WritePrivateProfileStringA("eMail", "MAPIProfile", r_.GetVarText("MailProfile").c_str(), ini);
-  const std::string password = r_.GetVarText("MailPassword");
-  if (!password.empty()) {
-    WritePrivateProfileStringA("eMail", "MAPIPassword", ScramblePassword(password).c_str(), ini);
-  }
-  WritePrivateProfileStringA("eMail", "Subject", r_.GetVarText("MailSubject").c_str(), ini);
+  WritePrivateProfileStringA("eMail", "SMTPServer", f["MailServer"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "From", f["MailFrom"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "ReplyTo", f["MailReply"].c_str(), ini);
+  WritePrivateProfileStringA("eMail", "MAPIProfile", f["MailProfile"].c_str(), ini);
+  if (!password.empty()) WritePrivateProfileStringA("eMail", "MAPIPassword", stored, ini);
+  WritePrivateProfileStringA("eMail", "Subject", f["MailSubject"].c_str(), ini);
   r_.results = 1;
 }
 
@@ -323,23 +339,23 @@ void ScriptRun::LoadOptProxy() {
 void ScriptRun::SaveOptProxy() {
   r_.results = 0;
   if (!r_.haveUser || !r_.user.admin) return;
-  const char* names[] = {"HTTPProxy", "HTTPProxyAddr", "HTTPProxyPort", "HTTPProxyUsername", "HTTPProxyPassword"};
-  for (const char* name : names) {
-    if (HasControlBytes(r_.GetVarText(name))) return;
-  }
+  std::map<std::string, std::string> f;
+  if (!PostedForm(r_, {"HTTPProxyAddr", "HTTPProxyPort", "HTTPProxyUsername", "HTTPProxyPassword"}, {"HTTPProxy"},
+                  &f))
+    return;
   int port = 0;
-  const std::string portText = r_.GetVarText("HTTPProxyPort");
+  const std::string& portText = f["HTTPProxyPort"];
   if (!FormNumber(portText, 65535, &port)) {
     r_.errorText = "Please enter a port number from 1 to 65535.";
     return;
   }
   const char* ini = r_.settings.iniPath;
-  WritePrivateProfileStringA("Defaults", "ProxyEnable", StartsOn(r_.GetVarText("HTTPProxy")) ? "1" : "0", ini);
-  std::string proxy = r_.GetVarText("HTTPProxyAddr");
+  WritePrivateProfileStringA("Defaults", "ProxyEnable", StartsOn(f["HTTPProxy"]) ? "1" : "0", ini);
+  std::string proxy = f["HTTPProxyAddr"];
   if (!proxy.empty()) proxy += ":" + portText;
   WritePrivateProfileStringA("Defaults", "HTTPProxy", proxy.c_str(), ini);
-  const std::string userName = r_.GetVarText("HTTPProxyUsername");
-  std::string password = r_.GetVarText("HTTPProxyPassword");
+  const std::string& userName = f["HTTPProxyUsername"];
+  std::string password = f["HTTPProxyPassword"];
   if (password.empty()) {
     // An empty password field keeps the stored one.
     const std::string old = ReadText("Defaults", "HTTPProxyAuth", "", ini);

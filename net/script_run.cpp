@@ -148,7 +148,13 @@ bool ScriptRun::Step() {
     }
   } else if (fixed("%module%")) {
     uint32_t kind = r_.moduleId;
-    if (ProfileKindOfFile(itemId_, &kind)) r_.moduleId = kind;
+    // A profile listed by the loop brings its kind along; only an item from
+    // elsewhere is looked up in the program's table.
+    if (itemKind_ >= 0) {
+      r_.moduleId = static_cast<uint32_t>(itemKind_);
+    } else if (ProfileKindOfFile(itemId_, &kind)) {
+      r_.moduleId = kind;
+    }
     out_ += std::to_string(r_.moduleId);
   } else if (fixed("%count%")) {
     out_ += std::to_string(static_cast<uint32_t>(counter_));
@@ -374,6 +380,7 @@ void ScriptRun::ListDirective(int kind) {
         loopItem.type = std::to_string(row.kind);
         loopItem.owner = row.owner;
         loopItem.setVariables = true;
+        loopItem.profileKind = row.kind;
         loopItems_.push_back(std::move(loopItem));
       }
     } else {
@@ -390,6 +397,7 @@ void ScriptRun::ListDirective(int kind) {
   if (loopCursor_ < loopItems_.size()) {
     const LoopItem& next = loopItems_[loopCursor_++];
     itemId_ = next.id;
+    itemKind_ = next.profileKind;
     itemText_ = next.text;
     logOwner_ = next.owner;
     if (next.setVariables) {
@@ -404,6 +412,7 @@ void ScriptRun::ListDirective(int kind) {
   loopOpen_ = false;
   r_.loopCounter = 0;
   itemId_.clear();
+  itemKind_ = -1;
   itemText_.clear();
   logOwner_.clear();
   for (size_t e = at + 1; e + 5 <= page_.size(); ++e) {

@@ -50,6 +50,7 @@ class ScriptRun {
     std::string type;
     std::string owner;
     bool setVariables = false;
+    int64_t profileKind = -1;  // the plug-in kind of a listed profile; -1: not a profile
   };
 
   bool Step();
@@ -73,6 +74,7 @@ class ScriptRun {
   std::string out_;
   int32_t counter_ = 0;
   std::string itemId_;
+  int64_t itemKind_ = -1;  // the current loop item's profile kind, when the list knew it
   std::string itemText_;
   std::string logOwner_;
   bool stop_ = false;

@@ -2,6 +2,7 @@
 // may do for whom.
 #include <gtest/gtest.h>
 
+#include "app/service_password.h"
 #include "net_test_site.h"
 #include "remote_users.h"
 #include "script_run.h"
@@ -24,6 +25,15 @@ class Scripts : public ::testing::Test {
     request_ = site_.Request();
     request_->Parse(Get(url));
     RunScriptText(request_.get(), page, budget);
+    return site_.answer;
+  }
+
+  // Runs page text on a POST of `form` to `url`; the answer.
+  std::string Post(const std::string& page, const std::string& url, const std::string& form) {
+    site_.answer.clear();
+    request_ = site_.Request();
+    request_->Parse("POST " + url + " HTTP/1.0\r\nHost: test.host\r\n", form);
+    RunScriptText(request_.get(), page, {});
     return site_.answer;
   }
 
@@ -113,37 +123,72 @@ TEST_F(Scripts, TheAdministratorSeesAllAndOnlyTheAdministratorChangesOptions) {
   EXPECT_EQ(Run("%listallrep%[%itemid%:%loopcount%]%end%", "/p.htm?User=" + std::to_string(boss.id)),
             "[ann\\a1:0][bob\\b1:1]");
   TestSite::Write(site_.Root() / "QUORVANE.INI", "[Defaults]\r\nWebNoReports=-4\r\n");
-  Run("%saveOptRemote%", "/p.htm?User=" + std::to_string(ann.id) + "&RemoteNo=9&RemoteReport=on");
-  std::ifstream in(site_.Root() / "QUORVANE.INI");
-  std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(ini.find("=9"), std::string::npos) << ini;
-  EXPECT_EQ(Run("%loadOptRemote%%?RemoteNo%/%?RemoteReport%", "/p.htm?User=" + std::to_string(boss.id)), "4/0");
-  EXPECT_EQ(Run("%saveOptRemote%%results%", "/p.htm?User=" + std::to_string(boss.id) + "&RemoteNo=99999"), "0");
-  EXPECT_EQ(Run("%saveOptRemote%%results%", "/p.htm?User=" + std::to_string(boss.id) + "&RemoteNo=9&RemoteReport=on"),
-            "1");
-  EXPECT_EQ(Run("%loadOptRemote%%?RemoteNo%/%?RemoteReport%", "/p.htm?User=" + std::to_string(boss.id)), "9/1");
-  // Passwords are never shown, and an empty one keeps the stored one.
+  const std::string iniPath = (site_.Root() / "QUORVANE.INI").string();
+  const auto iniText = [&] {
+    std::ifstream file(iniPath);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
   const std::string bossQuery = "/p.htm?User=" + std::to_string(boss.id);
-  Run("%SaveOptProxy%", bossQuery + "&HTTPProxyAddr=px&HTTPProxyPort=8080&HTTPProxyUsername=u&HTTPProxyPassword=s3");
-  Run("%SaveOptProxy%", bossQuery + "&HTTPProxyAddr=px&HTTPProxyPort=81&HTTPProxyUsername=u&HTTPProxyPassword=");
+  const std::string remoteForm = "RemoteReport=on&RemoteNo=9&RemoteDays=7&RemoteAllow=on";
+  Post("%saveOptRemote%", "/p.htm?User=" + std::to_string(ann.id), remoteForm);
+  EXPECT_EQ(iniText().find("=9"), std::string::npos) << iniText();
+  EXPECT_EQ(Run("%loadOptRemote%%?RemoteNo%/%?RemoteReport%", bossQuery), "4/0");
+
+  // Only a POST of the whole form saves: a GET (its fields in the query or
+  // none at all), a form cut short or a bad number changes nothing.
+  const std::string untouched = iniText();
+  for (const std::string& query : {std::string(), "&" + remoteForm}) {
+    EXPECT_EQ(Run("%saveOptRemote%%results% %errormsg%", bossQuery + query),
+              "0 Please save them from the options page.");
+  }
+  EXPECT_EQ(Run("%SaveOptEMail%%results%%SaveOptProxy%%results%", bossQuery), "00");
+  EXPECT_EQ(Post("%saveOptRemote%%results%", bossQuery + "&RemoteDays=7", "RemoteReport=on&RemoteNo=9"), "0");
+  EXPECT_EQ(Post("%saveOptRemote%%results%", bossQuery, "RemoteNo=99999&RemoteDays=7"), "0");
+  EXPECT_EQ(iniText(), untouched);
+  EXPECT_EQ(Post("%saveOptRemote%%results%", bossQuery, remoteForm), "1");
+  EXPECT_EQ(Run("%loadOptRemote%%?RemoteNo%/%?RemoteReport%/%?RemoteDelete%/%?RemoteAllow%", bossQuery), "9/1/0/1");
+
+  // Passwords are never shown, and an empty one keeps the stored one.
+  Post("%SaveOptProxy%", bossQuery, "HTTPProxyAddr=px&HTTPProxyPort=8080&HTTPProxyUsername=u&HTTPProxyPassword=s3");
+  Post("%SaveOptProxy%", bossQuery, "HTTPProxyAddr=px&HTTPProxyPort=81&HTTPProxyUsername=u&HTTPProxyPassword=");
   EXPECT_EQ(Run("%LoadOptProxy%%?HTTPProxyAddr%:%?HTTPProxyPort%:%?HTTPProxyUsername%:%?HTTPProxyPassword%", bossQuery),
             "px:81:u:");
-  std::ifstream again(site_.Root() / "QUORVANE.INI");
-  std::string saved((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
-  EXPECT_NE(saved.find("HTTPProxyAuth=u:s3"), std::string::npos) << saved;
-  Run("%SaveOptEMail%", bossQuery + "&MailServer=smtp.example&MailPassword=mapi-pw");
-  std::ifstream mail(site_.Root() / "QUORVANE.INI");
-  std::string mailText((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(mailText.find("mapi-pw"), std::string::npos);
-  EXPECT_NE(mailText.find("MAPIPassword="), std::string::npos);
-  EXPECT_EQ(Run("%LoadOptEMail%%?MailServer%|%?MailPassword%|%?MailFrom%", bossQuery),
-            "smtp.example||");
+  EXPECT_NE(iniText().find("HTTPProxyAuth=u:s3"), std::string::npos) << iniText();
+  const std::string mailForm = "MailType=1&MailServer=smtp.example&MailFrom=&MailReply=&MailProfile=&MailSubject=s";
+  Post("%SaveOptEMail%", bossQuery, mailForm + "&MailPassword=mapi-pw");
+  EXPECT_EQ(iniText().find("mapi-pw"), std::string::npos);
+  EXPECT_EQ(Run("%LoadOptEMail%%?MailType%|%?MailServer%|%?MailPassword%|%?MailFrom%", bossQuery),
+            "1|smtp.example||");
+  // The password is stored in the program's one scrambled form, and one longer
+  // than that form holds is refused with the Options window's words, changing nothing.
+  const auto storedPassword = [&] {
+    char stored[128] = "";
+    GetPrivateProfileStringA("eMail", "MAPIPassword", "", stored, sizeof stored, iniPath.c_str());
+    char decoded[64] = "?";
+    if (!DecodeServicePassword(stored, decoded, sizeof decoded)) return std::string("<not decoded: ") + stored + ">";
+    return std::string(decoded);
+  };
+  EXPECT_EQ(storedPassword(), "mapi-pw");
+  const std::string longest(35, 'p');
+  EXPECT_EQ(Post("%SaveOptEMail%%results%", bossQuery, mailForm + "&MailPassword=" + longest), "1");
+  EXPECT_EQ(storedPassword(), longest);
+  const std::string before = iniText();
+  EXPECT_EQ(Post("%SaveOptEMail%%results% %errormsg%", bossQuery,
+                 "MailType=0&MailServer=other&MailFrom=&MailReply=&MailProfile=&MailSubject=&MailPassword=" + longest +
+                     "q"),
+            std::string("0 ") + kPasswordTooLongText);
+  EXPECT_EQ(iniText(), before);
   // A line break or other control byte in any field saves nothing.
-  EXPECT_EQ(Run("%SaveOptEMail%%results%", bossQuery + "&MailServer=evil%0D%0A[x]&MailSubject=s"), "0");
-  EXPECT_EQ(Run("%SaveOptProxy%%results%", bossQuery + "&HTTPProxyAddr=p%01x&HTTPProxyPort=81"), "0");
-  EXPECT_EQ(Run("%SaveOptProxy%%results%", bossQuery + "&HTTPProxyAddr=px&HTTPProxyPort=70000"), "0");
-  EXPECT_EQ(Run("%LoadOptEMail%%?MailServer%", bossQuery), "smtp.example");
-  EXPECT_EQ(Run("%LoadOptProxy%%?HTTPProxyAddr%:%?HTTPProxyPort%", bossQuery), "px:81");
+  EXPECT_EQ(Post("%SaveOptEMail%%results%", bossQuery,
+                 "MailType=0&MailServer=evil%0D%0A[x]&MailFrom=&MailReply=&MailProfile=&MailSubject=s&MailPassword="),
+            "0");
+  EXPECT_EQ(Post("%SaveOptProxy%%results%", bossQuery,
+                 "HTTPProxyAddr=p%01x&HTTPProxyPort=81&HTTPProxyUsername=&HTTPProxyPassword="),
+            "0");
+  EXPECT_EQ(Post("%SaveOptProxy%%results%", bossQuery,
+                 "HTTPProxyAddr=px&HTTPProxyPort=70000&HTTPProxyUsername=&HTTPProxyPassword="),
+            "0");
+  EXPECT_EQ(iniText(), before);
 }
 
 }  // namespace

@@ -147,6 +147,15 @@ std::string ServerRequest::GetParamText(const std::string& name) const {
   return value.substr(0, kValueMax);
 }
 
+bool ServerRequest::FormField(const std::string& name, std::string* value) const {
+  if (method.size() != 4 || strncasecmp(method.c_str(), "post", 4) != 0) return false;
+  std::string raw;
+  if (!FindKey(form, name, &raw)) return false;
+  UrlDecode(&raw);
+  *value = raw.substr(0, kValueMax);
+  return true;
+}
+
 void ServerRequest::GetParam(const char* name, char* out, int outSize) {
   CopyOut(name != nullptr ? GetParamText(name) : std::string(), out, outSize);
 }
@@ -262,17 +271,29 @@ int ServerRequest::Parse(const std::string& headIn, const std::string& body) {
   return 0;
 }
 
+namespace {
+
+// The logged-on user of session `id`. From an address locked out after failed
+// log-ons no session is known, and nothing more is counted against it, so a
+// lock runs its course while its users go on browsing; an id that names no
+// session from an address not locked counts as a failure (a guessed id).
+bool KnownUser(uint32_t address, uint32_t id, uint64_t now, RemoteUser* out) {
+  if (g_logonThrottle.IsLocked(address, now)) return false;
+  if (g_remoteUsers.FindById(id, out)) return true;
+  g_logonThrottle.Failure(address, now);
+  return false;
+}
+
+}  // namespace
+
 void ServerRequest::ReadQueryKeys() {
   std::string value;
   if (FindKey(query, "User", &value)) {
     userId = LeadingNumber(value);
     userName = "unknown";
-    const uint64_t now = Now();
-    if (!g_logonThrottle.IsLocked(clientAddress, now) && g_remoteUsers.FindById(userId, &user)) {
+    if (KnownUser(clientAddress, userId, Now(), &user)) {
       haveUser = true;
       userName = user.name;
-    } else {
-      g_logonThrottle.Failure(clientAddress, now);
     }
   }
   if (FindKey(query, "Item", &value)) {
@@ -307,8 +328,7 @@ void ServerRequest::MapUrl(const std::string& rawPath) {
     userId = id;
     userName = "unknown";
     RemoteUser found;
-    const uint64_t now = Now();
-    if (!g_logonThrottle.IsLocked(clientAddress, now) && g_remoteUsers.FindById(id, &found)) {
+    if (KnownUser(clientAddress, id, Now(), &found)) {
       user = found;
       haveUser = true;
       userName = found.name;
@@ -320,7 +340,6 @@ void ServerRequest::MapUrl(const std::string& rawPath) {
         mapped = "/" + found.name + "/" + path.substr(behind == std::string::npos ? s + 1 : behind + 1);
       }
     } else {
-      g_logonThrottle.Failure(clientAddress, now);
       mapped = "/unknown" + path.substr(s);
     }
   } else if (s != std::string::npos && path.size() >= 6 && strncasecmp(path.c_str(), "/users", 6) == 0) {

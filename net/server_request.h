@@ -40,6 +40,9 @@ class ServerRequest final : public RemoteRequest {
 
   std::string GetVarText(const std::string& name) const;
   std::string GetParamText(const std::string& name) const;
+  // The decoded value of a field of the posted form; false when the request
+  // is not a POST or its form has no such field (the query does not count).
+  bool FormField(const std::string& name, std::string* value) const;
 
   // The request's state, read and written by the script run.
   uint16_t status = 0;

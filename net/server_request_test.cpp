@@ -2,6 +2,8 @@
 // out of the roots), the headers, and the variables.
 #include <gtest/gtest.h>
 
+#include "qvplatform/test_clock.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -209,6 +211,21 @@ TEST_F(Requests, UnknownIdsAreThrottledPerAddress) {
   auto other = std::make_unique<ServerRequest>(site_.settings, [](const char*, size_t) {}, 0x0200007f);
   other->Parse(Get("/" + std::to_string(usera.id) + "/x/r.htm"));
   EXPECT_EQ(other->mappedPath, Users("\\usera\\r.htm"));
+}
+
+TEST_F(Requests, ALockRunsItsCourseWhileItsUsersBrowse) {
+  qvp::TestClock clock;
+  const RemoteUser usera = g_remoteUsers.LogOn("usera", 0, GetTickCount64());
+  const std::string page = "/" + std::to_string(usera.id) + "/x/r.htm";
+  for (int i = 0; i < LogonThrottle::kFreeFailures; ++i) Mapped("/12345/x/y.htm");
+  // While the address is locked its users are refused, and their requests do
+  // not count against it: the lock ends when its time is up.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(Mapped(page), Web("\\unknown\\x\\r.htm"));
+    clock.Advance(LogonThrottle::kFirstLockMs / 10);
+  }
+  clock.Advance(1);
+  EXPECT_EQ(Mapped(page), Users("\\usera\\r.htm"));
 }
 
 }  // namespace

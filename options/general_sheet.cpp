@@ -69,8 +69,7 @@ bool WriteScrambledPassword(const char* section, const char* key, const char* pl
 }
 
 void RefuseApply(HWND page, HWND control) {
-  MessageBoxA(page, "The password is too long: a password may have at most 35 characters.", kProgramCaption,
-              MB_OK | MB_ICONWARNING);
+  MessageBoxA(page, kPasswordTooLongText, kProgramCaption, MB_OK | MB_ICONWARNING);
   if (control != nullptr) {
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);

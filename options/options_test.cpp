@@ -307,10 +307,9 @@ TEST_F(OptionsTest, APageOrPluginThatRefusesKeepsTheWindowOpen) {
   g_pluginAnswerToOk = 1;  // the plug-in's page takes OK itself at first
   qvp::UiDriver driver;
   driver.OnWindow(Dialog("General")).Select(kTabs, 4);
-  driver.OnWindow(Dialog("E-mail")).Click(10803).Type(10808, "abc").Do([](HWND page) {
-    // Longer than the field allows a user to type.
-    SetDlgItemTextA(page, 10808, "1234567890123456789012345678901234567");
-  }).Click(IDOK);
+  // A user types one character more than the stored form holds: it is not cut
+  // short without a word, but refused at OK.
+  driver.OnWindow(Dialog("E-mail")).Click(10803).Type(10808, std::string(kMaxEncodedPassword + 1, 'p')).Click(IDOK);
   driver.ExpectMessageBox("too long", IDOK);
   driver.OnWindow(Dialog("E-mail")).Do([](HWND page) { SetDlgItemTextA(page, 10808, "short"); }).Click(IDOK);
   driver.OnWindow(Dialog("E-mail")).Do([](HWND) { g_pluginAnswerToOk = 0; }).Click(IDOK);

@@ -298,7 +298,6 @@ void InitEmail(HWND page) {
   SetDlgItemTextA(page, 10807, text);
   ReadScrambledPassword(ini::kEmail, ini::kMapiPassword, text, sizeof text);
   SetDlgItemTextA(page, 10808, text);
-  SendDlgItemMessageA(page, 10808, EM_LIMITTEXT, kMaxEncodedPassword, 0);
 }
 
 bool ApplyEmail(HWND page) {

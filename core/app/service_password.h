@@ -24,3 +24,6 @@ inline constexpr int kMaxEncodedPassword = kMaxDecodedPassword - 1;
 // as 80 lower-case hexadecimal digits. An empty password is stored empty.
 // False (out emptied) for a password longer than kMaxEncodedPassword.
 bool EncodeServicePassword(const char* password, char* out, size_t outSize);
+// What a user is told when a password is refused for its length.
+static_assert(kMaxEncodedPassword == 35, "the refusal names the longest password");
+inline constexpr char kPasswordTooLongText[] = "The password is too long: a password may have at most 35 characters.";

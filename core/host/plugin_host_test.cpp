@@ -73,9 +73,16 @@ TEST_F(PluginBindingTest, PluginsListInKindOrderAndRefusedFilesAreFreed) {
 
 TEST_F(PluginBindingTest, SlotsAreFilledAndCallbacksSuppliedInOrder) {
   ASSERT_EQ(LoadPlugins(dir_.path().c_str()), 1);
+  // The orders are the plug-ins' contract, written out here rather than taken
+  // from the host's own tables, so that a change to a table fails this test.
+  const int fillOrder[32] = {1,  2,  3,  4,  6,  5,  28, 7,  8,  10, 9,  11, 13, 15, 16, 17,
+                             18, 19, 12, 14, 20, 21, 24, 22, 23, 25, 26, 27, 29, 30, 31, 32};
+  const int callbackOrder[15] = {5, 1, 2, 3, 4, 6, 7, 8, 11, 9, 10, 12, 13, 14, 15};
+  const int slotOrder[32] = {2,  3,  4,  6,  5,  28, 7,  8,  10, 9,  1,  11, 13, 15, 16, 17,
+                             18, 19, 12, 14, 20, 21, 24, 22, 23, 25, 26, 27, 29, 30, 31, 32};
   Lines expected = {"attach", "init"};
-  for (int id : kPluginFillOrder) expected.push_back("isf " + std::to_string(id));
-  for (int id : kHostCallbackOrder) {
+  for (int id : fillOrder) expected.push_back("isf " + std::to_string(id));
+  for (int id : callbackOrder) {
     char address[32];
     std::snprintf(address, sizeof address, "%p", reinterpret_cast<void*>(HostCallbackAddress(id)));
     expected.push_back("cb " + std::to_string(id) + " " + address);
@@ -86,7 +93,7 @@ TEST_F(PluginBindingTest, SlotsAreFilledAndCallbacksSuppliedInOrder) {
   for (int i = 0; i < 32; ++i) {
     auto function = reinterpret_cast<int (*)()>(g_pluginList->slots[i]);
     ASSERT_NE(function, nullptr);
-    EXPECT_EQ(function(), kPluginSlotOrder[i]) << "slot " << i;
+    EXPECT_EQ(function(), slotOrder[i]) << "slot " << i;
   }
   EXPECT_EQ(PluginSlot(g_pluginList, 0), nullptr);
   EXPECT_EQ(PluginSlot(g_pluginList, 33), nullptr);

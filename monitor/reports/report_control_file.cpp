@@ -25,24 +25,6 @@ std::string Head(const std::string& outputPath, const std::string& style, const 
          "\r\nReportFormat=HTML\r\n[Content]\r\n";
 }
 
-bool DirectoryExists(const std::string& path) {
-  if (path.size() == 2 && path[1] == ':') return true;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Without a user the directory is made without asking; a failure goes to the log.
-bool EnsureDirectoryQuietly(const std::string& directory) {
-  std::string path = directory;
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  if (path.empty() || DirectoryExists(path)) return true;
-  for (size_t at = path.find_first_of("\\/", 1); at != std::string::npos; at = path.find_first_of("\\/", at + 1)) {
-    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
-  }
-  CreateDirectoryA(path.c_str(), nullptr);
-  return DirectoryExists(path);
-}
-
 }  // namespace
 
 std::string ReportControlText(int reportType, const std::string& outputPath, const std::string& style,
@@ -140,12 +122,11 @@ int WriteReportControlFile(HWND window, int eventCount, int reportType, int sche
     ReportError(window, scheduled, logPath, "Invalid URL specified for the \"save as\" path.");
     return 0;
   }
-  if (scheduled != 0) {
-    if (!EnsureDirectoryQuietly(directory)) {
+  // Without a user (a scheduled run) the directory is made without asking; a failure goes to the log.
+  if (!EnsureReportDirectory(window, output.c_str(), scheduled != 0)) {
+    if (scheduled != 0) {
       ReportError(window, scheduled, logPath, ("The report directory " + directory + " could not be created!").c_str());
-      return 0;
     }
-  } else if (!EnsureReportDirectory(window, output.c_str(), false)) {
     return 0;
   }
   CopyText(outputDirectory, MAX_PATH, directory.c_str());

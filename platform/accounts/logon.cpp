@@ -113,23 +113,34 @@ bool IsLocalDomain(const char* domain) {
 // Whether this process can check the passwords of accounts through the PAM
 // service at all: the service must be configured, and a service that reads
 // the system's password database needs a process that may read it.
-bool CanCheckPasswords() {
-  std::string config = std::string("/etc/pam.d/") + kPamService;
+// The PAM service file this process's log-ons read.
+std::string ServiceFile() {
   const char* wrapped = std::getenv("PAM_WRAPPER");
   const char* wrapperDir = std::getenv("PAM_WRAPPER_SERVICE_DIR");
-  if (wrapped != nullptr && std::strcmp(wrapped, "1") == 0 && wrapperDir != nullptr) {
-    config = std::string(wrapperDir) + "/" + kPamService;
-  }
+  if (wrapped != nullptr && std::strcmp(wrapped, "1") == 0 && wrapperDir != nullptr)
+    return std::string(wrapperDir) + "/" + kPamService;
+  return std::string("/etc/pam.d/") + kPamService;
+}
+
+// Why this process cannot check passwords; empty when it can.
+std::string PasswordCheckProblem() {
+  const std::string config = ServiceFile();
   std::FILE* file = std::fopen(config.c_str(), "r");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    return "the log-on service file " + config + " is missing (it names how PAM checks the passwords of the "
+           "service \"" + kPamService + "\").";
+  }
   bool usesUnix = false;
   char line[512];
   while (std::fgets(line, sizeof line, file) != nullptr) {
     if (std::strstr(line, "pam_unix") != nullptr || std::strstr(line, "common-auth") != nullptr) usesUnix = true;
   }
   std::fclose(file);
-  return !usesUnix || geteuid() == 0 || access("/etc/shadow", R_OK) == 0;
+  if (!usesUnix || geteuid() == 0 || access("/etc/shadow", R_OK) == 0) return {};
+  return "this account may not read the passwords of other accounts.";
 }
+
+bool CanCheckPasswords() { return PasswordCheckProblem().empty(); }
 
 DWORD AuthenticateError(int status) {
   switch (status) {
@@ -195,6 +206,8 @@ std::atomic<bool> g_logonPrivilegeMissing{false};
 }  // namespace
 
 void qvp::SetLogonPrivilegeMissingForTests(bool missing) { g_logonPrivilegeMissing.store(missing); }
+
+std::string qvp::LogonCheckProblem() { return qvp::accounts::PasswordCheckProblem(); }
 
 QV_API BOOL LogonUserA(LPCSTR lpszUsername, LPCSTR lpszDomain, LPCSTR lpszPassword, DWORD dwLogonType,
                        DWORD dwLogonProvider, PHANDLE phToken) {

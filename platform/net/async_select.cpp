@@ -264,6 +264,12 @@ void StopWatcher() {
   dropped.swap(w.sockets);
 }
 
+bool WatcherRunning() {
+  Watcher& w = TheWatcher();
+  std::lock_guard<std::mutex> g(w.lock);
+  return w.thread.joinable();
+}
+
 int AsyncSelect(SocketId s, void* hwnd, unsigned msg, long events) {
   EntryPtr e;
   if (int err = LookupSocket(s, &e)) return err;

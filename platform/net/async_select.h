@@ -14,5 +14,7 @@ void UnwatchSocket(SocketId id);
 void WakeWatcher();
 // Stops and joins the thread and empties the watch list.
 void StopWatcher();
+// Whether the thread runs (started and not yet joined).
+bool WatcherRunning();
 
 }  // namespace qvp::net

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "net/async_select.h"
 #include "net/net_test_util.h"
+#include "net/winsock_internal.h"
 #include "qvplatform.h"
 
 namespace {
@@ -28,16 +28,6 @@ constexpr UINT kLookupMsg = WM_USER + 55;
 
 // Settling time before checking that a message did NOT come.
 constexpr DWORD kSettleMs = 150;
-
-// The threads the process runs now.
-int ThreadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  }
-  return -1;
-}
 
 class AsyncSelectTest : public WinsockTest {
  protected:
@@ -221,16 +211,18 @@ TEST_F(AsyncSelectTest, CancelledRegistrationPostsNothingMore) {
 }
 
 TEST_F(AsyncSelectTest, CleanupWithRegisteredSocketsStopsTheWatcher) {
-  std::thread([] {}).join();  // a sanitizer starts its own helper with the first thread
-  const int before = ThreadCount();
+  // The threads the layer owns, not the process's: a sanitizer's own helpers
+  // come and go as they please.
   u_short port = 0;
   SOCKET listener = Listener(&port);
   ASSERT_EQ(WSAAsyncSelect(listener, window.hwnd(), kSocketMsg, FD_ACCEPT), 0);
   alignas(8) char buf[MAXGETHOSTSTRUCT];
   ASSERT_NE(WSAAsyncGetHostByName(window.hwnd(), kLookupMsg, "localhost", buf, sizeof buf), nullptr);
-  EXPECT_GT(ThreadCount(), before);
+  EXPECT_TRUE(qvp::net::WatcherRunning());
+  EXPECT_EQ(qvp::net::AsyncLookupThreads(), 1);
   ASSERT_EQ(WSACleanup(), 0);  // closes the socket and joins the threads
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_FALSE(qvp::net::WatcherRunning());
+  EXPECT_EQ(qvp::net::AsyncLookupThreads(), 0);
   WSADATA data;
   ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);  // and it starts again on demand
   EXPECT_EQ(closesocket(listener), SOCKET_ERROR);

@@ -112,6 +112,12 @@ void StopAsyncLookups() {
   JoinFinished(l);
 }
 
+int AsyncLookupThreads() {
+  Lookups& l = TheLookups();
+  std::lock_guard<std::mutex> g(l.lock);
+  return l.running + static_cast<int>(l.finished.size());
+}
+
 }  // namespace qvp::net
 
 using namespace qvp::net;

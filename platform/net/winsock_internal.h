@@ -30,5 +30,7 @@ size_t PackServent(const ServInfo& s, char* buf, size_t size);
 
 // Cancels the asynchronous look-ups and joins their threads (last WSACleanup).
 void StopAsyncLookups();
+// The look-up threads started and not yet joined.
+int AsyncLookupThreads();
 
 }  // namespace qvp::net

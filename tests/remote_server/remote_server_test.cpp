@@ -127,6 +127,7 @@ class RemoteServer : public ::testing::Test {
     WriteFile(users / "ann" / "my report" / "rep.txt", "ann's blank one");
     WriteFile(users / "ann" / "running" / "status.rep", StatusBytes("Still going", 40, "0"));
     WriteFile(users / "bob" / "b1" / "status.rep", StatusBytes("Bob's", 100, "0"));
+    WriteFile(users / "ann" / "lost" / "rep.htm", "<p>a report whose state is gone</p>");
     WriteFile(users / "bob" / "b1" / "rep.htm", "<p>bob's secret</p>");
     WriteFile(program / "wwwroot" / "plugin.htm",
               "<!-- Quorvane Script -->\r\n%sendheader%[%fakevalue%|%?FakeVar%|%?FakeNum%]");
@@ -199,6 +200,14 @@ TEST_F(RemoteServer, UsersLogOnSeeTheirReportsAndNoOneElses) {
   EXPECT_NE(list.find("With a blank"), std::string::npos);
   EXPECT_NE(list.find("running (40)"), std::string::npos);
   EXPECT_EQ(list.find("Bob"), std::string::npos);
+  // A report whose state cannot be read is named as its user knows it, with
+  // nothing of the server's folders.
+  EXPECT_NE(list.find("The state of the report ann\\lost could not be read."), std::string::npos) << list;
+  EXPECT_EQ(list.find(Program().string()), std::string::npos) << list;
+  EXPECT_EQ(list.find("status.rep"), std::string::npos) << list;
+  // Deleting asks first, and the question has a way back.
+  const std::string ask = Curl("/delete.htm?User=" + ann + "&Item=ann%5Cr1");
+  EXPECT_NE(ask.find("<A HREF=\"/reports.htm?User=" + ann + "\">Keep it</A>"), std::string::npos) << ask;
 
   // Viewing: a redirect to the finished report, then the report itself.
   std::string view = Curl("/view.htm?User=" + ann + "&Item=ann%5Cr1");
@@ -256,6 +265,9 @@ TEST_F(RemoteServer, UsersLogOnSeeTheirReportsAndNoOneElses) {
   const std::string all = Curl("/allreports.htm?User=" + boss);
   EXPECT_NE(all.find("bob\\b1"), std::string::npos) << all;
   EXPECT_NE(all.find("ann\\my report"), std::string::npos);
+  // Rows are counted from one.
+  EXPECT_NE(all.find("<TR><TD>1</TD>"), std::string::npos) << all;
+  EXPECT_EQ(all.find("<TR><TD>0</TD>"), std::string::npos) << all;
   const std::string saved = Curl("/saveremote.htm?User=" + boss,
                                  {"--data", "RemoteNo=12&RemoteReport=on&RemoteDays=9&RemoteLogging=on"});
   EXPECT_NE(saved.find("The options were saved."), std::string::npos) << saved;
@@ -269,6 +281,10 @@ TEST_F(RemoteServer, UsersLogOnSeeTheirReportsAndNoOneElses) {
   EXPECT_NE(proxy.find("VALUE=\"proxy.lan\""), std::string::npos) << proxy;
   EXPECT_EQ(proxy.find("proxy-secret"), std::string::npos);
   const std::string ini = ReadFile(Program() / "QUORVANE.INI");
+  // A save target fetched without its form changes nothing.
+  const std::string notSaved = Curl("/saveremote.htm?User=" + boss);
+  EXPECT_NE(notSaved.find("The options were not saved."), std::string::npos) << notSaved;
+  EXPECT_EQ(ReadFile(Program() / "QUORVANE.INI"), ini);
   EXPECT_NE(ini.find("WebNoReports=12"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WebNoDays=-9"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WebAllowReport=0"), std::string::npos) << ini;

@@ -140,6 +140,10 @@ struct Identity {
 Identity ThreadIdentity();
 bool IsImpersonating();
 
+// Why LogonUserA cannot check the passwords of other accounts here, as the
+// end of a sentence for the user (what is missing, and where); empty when it can.
+std::string LogonCheckProblem();
+
 // Tests: while set, LogonUserA fails with ERROR_PRIVILEGE_NOT_HELD (1314), as
 // for a caller that does not hold the right to log users on.
 void SetLogonPrivilegeMissingForTests(bool missing);
