@@ -206,13 +206,14 @@ TEST_F(AlertQueueTest, ARefusedMailIsRetriedWithItsCountUntilTheRetryCountThenDr
   EXPECT_TRUE(once.ListSpoolFiles().empty());
 }
 
-TEST_F(AlertQueueTest, AMailToAForgedAddressIsDroppedWithoutRetry) {
+TEST_F(AlertQueueTest, AMailToARefusedAddressIsDroppedWithoutRetry) {
+  record().mailAnswer = 1;  // the mail library refused the address
   CEmailAlertQueue queue(Spool().c_str());
   queue.StartWithoutThread();
   ASSERT_TRUE(queue.Add(Mail("x", "a@b.org>")));
   queue.RunOnce();
   EXPECT_TRUE(queue.ListSpoolFiles().empty());
-  EXPECT_EQ(fake_senders::MailCount(), 0u);
+  EXPECT_EQ(fake_senders::MailCount(), 1u);
 }
 
 TEST_F(AlertQueueTest, APageWithoutSenderStaysSpooledWithoutCountingAnAttempt) {
@@ -239,7 +240,7 @@ TEST_F(AlertQueueTest, TheDeliveryThreadDeliversAndIsJoinedOnStop) {
   static int count = 0;
   count = 0;
   AlertSenders senders;
-  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*) {
+  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*, MailOutcome*) {
     std::lock_guard<std::mutex> hold(lock);
     ++count;
     delivered.notify_all();
@@ -301,7 +302,7 @@ TEST_F(AlertQueueTest, AFailedMailWaitsForTheSpoolsRestBeforeItsNextTry) {
   static std::vector<ULONGLONG> tries;
   tries.clear();
   AlertSenders senders;
-  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*) {
+  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*, MailOutcome*) {
     std::lock_guard<std::mutex> hold(lock);
     tries.push_back(GetTickCount64());
     return 10;  // the server's 4xx

@@ -240,7 +240,7 @@ TEST_F(SmtpDialogueTest, ForgedAddressesAndHeadersAreRefusedBeforeConnecting) {
   PointAt(server);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, "a@x.test>\r\nRCPT TO:<b@x.test", nullptr, nullptr, "t", nullptr),
             QVUI_MAIL_BAD_ADDRESS);
-  EXPECT_EQ(QVUI_SendMailBody(nullptr, "ok@x.test; <b@x.test>", nullptr, nullptr, "t", nullptr),
+  EXPECT_EQ(QVUI_SendMailBody(nullptr, "ok@x.test; <b@x.test>c@x.test", nullptr, nullptr, "t", nullptr),
             QVUI_MAIL_BAD_ADDRESS);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, " ; , ", nullptr, nullptr, "t", nullptr), QVUI_MAIL_BAD_ADDRESS);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, nullptr, nullptr, nullptr, "t", nullptr), QVUI_MAIL_BAD_ADDRESS);
