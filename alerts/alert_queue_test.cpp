@@ -1,5 +1,10 @@
 #include "alert_queue.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -204,6 +209,38 @@ TEST_F(AlertQueueTest, ARefusedMailIsRetriedWithItsCountUntilTheRetryCountThenDr
   for (int pass = 0; pass < 4; ++pass) once.RunOnce();
   EXPECT_EQ(fake_senders::MailCount(), 1u);
   EXPECT_TRUE(once.ListSpoolFiles().empty());
+}
+
+// With the disk full, a retry whose new spool file cannot be written keeps the
+// alert in its old file, whole and with its count. A child process under a
+// file-size limit stands for the full disk.
+TEST_F(AlertQueueTest, ARetryThatCannotBeWrittenKeepsTheAlertInItsSpoolFile) {
+  record().mailAnswer = 10;  // the server answered 4xx
+  CEmailAlertQueue queue(Spool().c_str());
+  queue.StartWithoutThread();
+  ASSERT_TRUE(queue.Add(Mail("web")));
+  const std::string before = dir.read("lert0000.eap");
+  ASSERT_FALSE(before.empty());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(queue.RunOnce() == Pass::Delivered ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(queue.ListSpoolFiles(), std::vector<std::string>{"lert0000.eap"});
+  EXPECT_EQ(dir.read("lert0000.eap"), before);
+  // The next pass, with room again, spools the retry as usual.
+  queue.Reload();
+  EXPECT_EQ(queue.RunOnce(), Pass::Delivered);
+  const auto files = queue.ListSpoolFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(GetPrivateProfileIntA("EmailServer", "RetryCount", 0, dir.file(files[0]).c_str()), 1u);
 }
 
 TEST_F(AlertQueueTest, AMailToARefusedAddressIsDroppedWithoutRetry) {

@@ -148,6 +148,8 @@ bool MonitorEngine::Start() {
   OutputDebugStringA("MonitorThread\r\n");
   // The queues hold their alerts while alerting is switched off.
   ::SetAlertingDisabled(m_alertingDisabled.load());
+  // Alerts the queues drop for good are written to the status log.
+  ::SetAlertLogPath(m_log.path().c_str());
   ::StartAlertQueues();
   m_queuesStarted = true;
   m_running.store(true);
@@ -310,6 +312,7 @@ void MonitorEngine::StopMonitoring() {
   }
   if (m_queuesStarted) {
     ::StopAlertQueues();
+    ::SetAlertLogPath(nullptr);
     m_queuesStarted = false;
   }
 }
