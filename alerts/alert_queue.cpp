@@ -194,6 +194,14 @@ bool AlertSpoolQueue<Alert>::SpoolLocked(const Alert& alert, int retries) {
   if (ok && retries > 0 && m_traits.retrySection != nullptr) {
     ok = WriteProfileInt(m_traits.retrySection, "RetryCount", retries, temporary.c_str());
   }
+  if (ok) {
+    // On the disk before it counts as spooled: the engine takes a spooled
+    // alert as raised.
+    HANDLE written = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    ok = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written) != FALSE;
+    if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
+  }
   if (ok) ok = MoveFileA(temporary.c_str(), spoolPath) != FALSE;
   if (!ok) DeleteFileA(temporary.c_str());
   return ok;

@@ -134,12 +134,16 @@ void MonitorEngine::Prepare() {
   if (m_prepared) return;
   m_prepared = true;
   ReadSettings();
+  // What each device's last alert said before this start: a device whose
+  // down alert went out gets its up alert when it is found up.
+  if (m_startupAlerts.load()) m_lastAlerts = m_log.LastAlerts();
   m_log.Hello();
   // The profiles are taken here, on the host's thread, which alone changes
   // the plug-in's profile list.
   if (m_plugin != nullptr) {
     for (CMonitorProfile* profile : m_plugin->GetProfiles()) AddDeviceState(profile);
   }
+  m_lastAlerts.clear();
 }
 
 bool MonitorEngine::Start() {
@@ -375,6 +379,10 @@ size_t MonitorEngine::AddDeviceState(CMonitorProfile* profile) {
     device->port = settings->GetPortID();
   }
   CopyHost(device, settings);
+  if (profile != nullptr && !m_lastAlerts.empty()) {
+    const auto last = m_lastAlerts.find(profile->GetProfileID());
+    if (last != m_lastAlerts.end()) device->lastAlerted = last->second ? kDeviceUp : kDeviceDown;
+  }
   const bool disabled = ProfileDisabled(device);
   device->shown.statusCode = disabled ? kStatusDisabled : kStatusPending;
   CopyText(device->shown.statusText, StatusTextOf(disabled ? StatusText::kDisabled : StatusText::kInitializing));

@@ -2,6 +2,7 @@
 #include "status_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "clock_text.h"
@@ -117,6 +118,32 @@ void StatusLog::Recovery(const StatusLogSubject& device) const {
          {kFieldRecovery, "Restart NT Service"},
          {kFieldProfileId, Unsigned(device.profileId)},
          {kFieldStatus, StatusField(device)}});
+}
+
+std::unordered_map<uint32_t, bool> StatusLog::LastAlerts() const {
+  std::unordered_map<uint32_t, bool> last;
+  HQVLSREADER reader = QVLS_LogStatusFileStartup(m_path.c_str());
+  if (reader == nullptr) return last;
+  QVLS_ENTRY_FIELD* fields = nullptr;
+  int count = 0;
+  while (QVLS_ReadEntryFromLogStatusFile(reader, &fields, &count) == 1) {
+    // An alert entry: event "UP" or "DOWN" and the profile's id.
+    int up = -1;
+    const char* id = nullptr;
+    for (int n = 0; n < count; ++n) {
+      if (fields[n].type == kFieldEvent) {
+        if (std::strcmp(fields[n].text, "UP") == 0) up = 1;
+        if (std::strcmp(fields[n].text, "DOWN") == 0) up = 0;
+      }
+      if (fields[n].type == kFieldProfileId && id == nullptr) id = fields[n].text;
+    }
+    if (up >= 0 && id != nullptr && *id >= '0' && *id <= '9') {
+      last[static_cast<uint32_t>(std::strtoul(id, nullptr, 10))] = up == 1;
+    }
+    QVLS_FreeEntry(fields);
+  }
+  QVLS_LogStatusFileCleanup(reader);
+  return last;
 }
 
 void StatusLog::Alert(const StatusLogSubject& device, bool up, const char* message,
