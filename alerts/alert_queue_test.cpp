@@ -18,6 +18,7 @@
 #include "alert_runtime.h"
 #include "fake_senders.h"
 #include "plugin_alert_queues.h"
+#include "qv_logstat.h"
 #include "qvplatform/test_clock.h"
 #include "test_files.h"
 
@@ -241,6 +242,48 @@ TEST_F(AlertQueueTest, ARetryThatCannotBeWrittenKeepsTheAlertInItsSpoolFile) {
   const auto files = queue.ListSpoolFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(GetPrivateProfileIntA("EmailServer", "RetryCount", 0, dir.file(files[0]).c_str()), 1u);
+}
+
+// A page dropped after its last try is written to the alert log.
+TEST_F(AlertQueueTest, APageDroppedAfterItsLastTryIsWrittenToTheAlertLog) {
+  record().pageResult = static_cast<int>(SendResult::Failed);
+  SetAlertRetryCount(2);
+  const std::string log = dir.file("alerts.log");
+  SetAlertLogPath(log.c_str());
+  CPagerAlertQueue queue((dir.path() / "queue").string().c_str());
+  std::filesystem::create_directories(dir.path() / "queue");
+  queue.StartWithoutThread();
+  CPagerAlert page;
+  page.SetProfileName("Router");
+  page.SetNumber("5551234");
+  page.SetMessage("Router (10.1.1.1) is Down (12:00:00)");
+  ASSERT_TRUE(queue.Add(page));
+  queue.RunOnce();
+  queue.Reload();
+  queue.RunOnce();
+  SetAlertLogPath(nullptr);
+  EXPECT_TRUE(queue.ListSpoolFiles().empty());
+  EXPECT_EQ(record().pages.size(), 2u);
+
+  std::vector<std::pair<long, std::string>> dropped;
+  HQVLSREADER reader = QVLS_LogStatusFileStartup(log.c_str());
+  QVLS_ENTRY_FIELD* fields = nullptr;
+  int count = 0;
+  int entries = 0;
+  while (QVLS_ReadEntryFromLogStatusFile(reader, &fields, &count) == 1) {
+    ++entries;
+    for (int n = 0; n < count; ++n) {
+      if (fields[n].type != 1) dropped.emplace_back(fields[n].type, fields[n].text);
+    }
+    QVLS_FreeEntry(fields);
+  }
+  QVLS_LogStatusFileCleanup(reader);
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(dropped, (std::vector<std::pair<long, std::string>>{{4, "DROPPED"},
+                                                                {5, "Router (10.1.1.1) is Down (12:00:00)"},
+                                                                {6, "pager 5551234"},
+                                                                {11, ""},
+                                                                {13, "Router"}}));
 }
 
 TEST_F(AlertQueueTest, AMailToARefusedAddressIsDroppedWithoutRetry) {
