@@ -138,44 +138,7 @@ class Dialogue {
   bool refused_ = false;  // the last step ended with a server refusal
 };
 
-}  // namespace
-
-namespace {
-
-Outcome SendChecked(const Job& job);
-
-}  // namespace
-
-Outcome Send(const Job& job) {
-  if (!job.each_recipient) return SendChecked(job);
-  // Unusable recipients are refused here; the rest go to the server.
-  Job usable = job;
-  usable.message.recipients.clear();
-  std::vector<std::pair<std::string, std::string>> unusable;
-  for (const std::string& recipient : job.message.recipients) {
-    if (IsUsableAddress(recipient)) {
-      usable.message.recipients.push_back(recipient);
-    } else {
-      unusable.emplace_back(recipient, "not a usable address");
-    }
-  }
-  Outcome outcome = SendChecked(usable);
-  outcome.refused.insert(outcome.refused.begin(), unusable.begin(), unusable.end());
-  if (outcome.result != QVUI_MAIL_SENT) {
-    // Nobody got the message: every recipient not refused for good may get
-    // it at a later try.
-    outcome.deferred.clear();
-    for (const std::string& recipient : usable.message.recipients) {
-      bool refused = false;
-      for (const auto& r : outcome.refused) refused = refused || r.first == recipient;
-      if (!refused) outcome.deferred.push_back(recipient);
-    }
-  }
-  return outcome;
-}
-
-namespace {
-
+// The job checked as it stands, then the dialogue.
 Outcome SendChecked(const Job& job) {
   Outcome outcome;
   outcome.step = "addresses";
@@ -219,5 +182,34 @@ Outcome SendChecked(const Job& job) {
 }
 
 }  // namespace
+
+Outcome Send(const Job& job) {
+  if (!job.each_recipient) return SendChecked(job);
+  // Unusable recipients are refused here; the rest go to the server.
+  Job usable = job;
+  usable.message.recipients.clear();
+  std::vector<std::pair<std::string, std::string>> unusable;
+  for (const std::string& recipient : job.message.recipients) {
+    if (IsUsableAddress(recipient)) {
+      usable.message.recipients.push_back(recipient);
+    } else {
+      unusable.emplace_back(recipient, "not a usable address");
+    }
+  }
+  Outcome outcome = SendChecked(usable);
+  outcome.refused.insert(outcome.refused.begin(), unusable.begin(), unusable.end());
+  if (outcome.result != QVUI_MAIL_SENT && outcome.result != QVUI_MAIL_BAD_ADDRESS &&
+      outcome.result != QVUI_MAIL_BAD_HEADER) {
+    // Nobody got the message: every recipient not refused for good may get
+    // it at a later try (a bad sender address or subject fails every try).
+    outcome.deferred.clear();
+    for (const std::string& recipient : usable.message.recipients) {
+      bool refused = false;
+      for (const auto& r : outcome.refused) refused = refused || r.first == recipient;
+      if (!refused) outcome.deferred.push_back(recipient);
+    }
+  }
+  return outcome;
+}
 
 }  // namespace qvui::smtp
