@@ -219,13 +219,17 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   }
 
   bool restarted = false;
+  bool alertHeld = false;  // an alert could not be spooled
   if (device->stateChangedTick != 0) {
     if (device->state == kDeviceUp && result == kDeviceDown) {
       SetShown(device, kStatusPending, StatusText::kDownVerifying);
       // An alert that could not be spooled leaves the device up: the next
       // failed test raises it again.
-      if (device->lastResult == kDeviceDown && passTick - device->stateChangedTick > device->failTime &&
-          FireAlert(device, kDeviceDown, message.c_str())) {
+      const bool alertDue =
+          device->lastResult == kDeviceDown && passTick - device->stateChangedTick > device->failTime;
+      if (alertDue && !FireAlert(device, kDeviceDown, message.c_str())) {
+        alertHeld = true;
+      } else if (alertDue) {
         if (device->kind == MONITOR_NT_SERVICE && device->port > 0) {
           RestartService(target, message);
           m_log.Recovery(Subject(device));
@@ -290,6 +294,9 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   device->lastTestTime = passTime;
   device->lastResult = result;
   if (restarted) interval = 1000;
+  // A held alert is tried again at the next test, but not at once (a fail
+  // time of 0 would otherwise test without a pause while the disk is full).
+  if (alertHeld) interval = std::max<uint32_t>(interval, 1000);
   device->nextDueTick = Tick() + interval;
   device->nextDueTime = Now() + static_cast<time_t>(interval / 1000);
   PublishTimes(device);

@@ -28,7 +28,7 @@ class StartupAlertsTest : public ::testing::Test {
   void Start(const char* startupAlerts = "1") {
     Stop();
     dir_.write("qvm_alrt/qvm_alrt.ini", std::string("[General]\nGenerateStartupAlerts=") + startupAlerts + "\n");
-    dir_.write("qvm_alrt/datfiles/lert0000.amp", kProfile);
+    dir_.write("qvm_alrt/datfiles/lert0000.amp", profile_);
     dispatch_ = std::make_unique<enginetest::RecordingDispatch>();
     probe_ = std::make_unique<enginetest::ScriptedProbe>();
     plugin_ = std::make_unique<CAlertPlugin>(nullptr, dir_.dir().c_str());
@@ -81,6 +81,7 @@ class StartupAlertsTest : public ::testing::Test {
     ASSERT_EQ(Shown(), "Down");
   }
 
+  std::string profile_ = kProfile;
   qvtest::TempDir dir_{"qvstartupalerts"};
   std::unique_ptr<CAlertPlugin> plugin_;
   std::unique_ptr<MonitorEngine> engine_;
@@ -167,6 +168,27 @@ TEST_F(StartupAlertsTest, AnAlertThatCannotBeSpooledIsRaisedAgainAtTheNextTest) 
   TestOnce();
   EXPECT_EQ(Shown(), "Up");
   EXPECT_EQ(Alerts(), (std::vector<std::string>{"DOWN 4242", "UP 4242"}));
+}
+
+// With a fail time of 0 a failure is retested at once; while its alert is
+// held the device waits a second between tests instead.
+TEST_F(StartupAlertsTest, AHeldAlertIsTriedAgainASecondLaterNotAtOnce) {
+  const size_t at = profile_.find("FailTime=4");
+  profile_.replace(at, 10, "FailTime=0");
+  Start();
+  TestOnce();
+  dispatch_->spools = false;
+  probe_->Push(0, "3 Refused");
+  TestOnce();
+  probe_->Push(0, "3 Refused");
+  TestOnce();  // the alert is due and held
+  ASSERT_TRUE(Alerts().empty());
+  const uint64_t heldAt = tick_;
+  dispatch_->spools = true;
+  probe_->Push(0, "3 Refused");
+  TestOnce();
+  EXPECT_GE(tick_ - heldAt, 1000u);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"DOWN 4242"});
 }
 
 }  // namespace
