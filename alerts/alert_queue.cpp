@@ -9,6 +9,7 @@
 
 #include "alert_queues.h"
 #include "alert_runtime.h"
+#include "alert_senders.h"
 #include "plugin_helpers.h"
 
 namespace {
@@ -22,6 +23,33 @@ int SpoolNumber(const std::string& name) { return std::atoi(name.c_str() + kPref
 SendResult DeliverAlert(CAudioAlert& alert, const std::atomic<bool>* running) { return alert.Deliver(running); }
 SendResult DeliverAlert(CEmailAlert& alert, const std::atomic<bool>*) { return alert.Deliver(); }
 SendResult DeliverAlert(CPagerAlert& alert, const std::atomic<bool>* running) { return alert.Deliver(running); }
+
+// Audio alerts are never retried, so never dropped after a last try.
+void RecordDrop(const CAudioAlert&, const char*) {}
+
+void RecordDrop(const CEmailAlert& alert, const char* how) {
+  const std::string what = std::string("Email alert ") + how;
+  DroppedAlert dropped;
+  dropped.channel = AlertChannel::Email;
+  dropped.profileName = alert.GetProfileName();
+  dropped.recipient = alert.GetAddress();
+  dropped.text = alert.GetMessage() != nullptr ? alert.GetMessage() : "";
+  dropped.reason = alert.GetLastFailure().c_str();
+  dropped.what = what.c_str();
+  RecordDroppedAlert(dropped);
+}
+
+void RecordDrop(const CPagerAlert& alert, const char* how) {
+  const std::string what = std::string("Pager alert ") + how;
+  DroppedAlert dropped;
+  dropped.channel = AlertChannel::Pager;
+  dropped.profileName = alert.GetProfileName();
+  dropped.recipient = alert.GetNumber();
+  dropped.text = alert.GetMessage() != nullptr ? alert.GetMessage() : "";
+  dropped.reason = alert.GetLastFailure().c_str();
+  dropped.what = what.c_str();
+  RecordDroppedAlert(dropped);
+}
 
 }  // namespace
 
@@ -166,6 +194,14 @@ bool AlertSpoolQueue<Alert>::SpoolLocked(const Alert& alert, int retries) {
   if (ok && retries > 0 && m_traits.retrySection != nullptr) {
     ok = WriteProfileInt(m_traits.retrySection, "RetryCount", retries, temporary.c_str());
   }
+  if (ok) {
+    // On the disk before it counts as spooled: the engine takes a spooled
+    // alert as raised.
+    HANDLE written = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    ok = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written) != FALSE;
+    if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
+  }
   if (ok) ok = MoveFileA(temporary.c_str(), spoolPath) != FALSE;
   if (!ok) DeleteFileA(temporary.c_str());
   return ok;
@@ -301,12 +337,26 @@ typename AlertSpoolQueue<Alert>::Pass AlertSpoolQueue<Alert>::RunOnce() {
     // channel can deliver.
     return Pass::Held;
   }
-  SpoolLock lock(m_spoolLock);
-  if (result == SendResult::Failed && m_traits.retrySection != nullptr && retries + 1 < AlertRetryCount() &&
-      !m_purgePending.load()) {
-    SpoolLocked(*alert, retries + 1);
+  const char* dropped = nullptr;
+  {
+    SpoolLock lock(m_spoolLock);
+    if (m_traits.retrySection != nullptr && !m_purgePending.load() && result != SendResult::Sent) {
+      if (result == SendResult::Failed && retries + 1 < AlertRetryCount()) {
+        if (!SpoolLocked(*alert, retries + 1)) {
+          // The next try could not be written (a full disk): the alert keeps
+          // its present spool file, and with it its place and its count.
+          OutputDebugStringA("Alert kept in its spool file: its next try could not be written\r\n");
+          return Pass::Delivered;
+        }
+      } else {
+        dropped = result == SendResult::Failed ? "dropped after its last try"
+                                               : "dropped: it cannot be delivered as it stands";
+      }
+    }
+    alert->DeleteFile();
   }
-  alert->DeleteFile();
+  // Told without the spool lock: the error window's thread may be spooling.
+  if (dropped != nullptr) RecordDrop(*alert, dropped);
   return Pass::Delivered;
 }
 

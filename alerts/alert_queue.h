@@ -2,13 +2,15 @@
 // a spool file of its own ("lert" + four digits + the channel's extension) in
 // the spool directory, and delivered later, one by one and front first, by the
 // queue's delivery thread; failed e-mails and pages are spooled again until the
-// alert retry count is used up. Test alerts bypass the spool through a
-// one-place test slot.
+// alert retry count is used up. One dropped then, or refused as it stands, is
+// recorded (RecordDroppedAlert: the alert log and the "Alert Errors" window).
+// A retry whose new spool file cannot be written leaves the alert in its old
+// one. Test alerts bypass the spool through a one-place test slot.
 //
 // The spool lock, a named mutex, guards every creation, filling, deletion and
 // listing of the channel's spool files. A spool file is written whole under a
-// temporary name ("~lert0007.eap") and renamed to its spool name, so a spool
-// file is never seen half-written, also after a crash; a temporary file left by
+// temporary name ("~lert0007.eap"), flushed to the disk and renamed to its
+// spool name, so a spool file is never seen half-written, also after a crash; a temporary file left by
 // a crash is removed at the next start. Spool files are taken in the order of
 // their numbers. Nothing depends on the process's current directory.
 #pragma once

@@ -18,7 +18,7 @@ namespace {
 
 std::atomic<int> g_attempts{0};
 
-int FlakyMail(HWND, const char*, const char*, const char* body, const volatile BYTE*) {
+int FlakyMail(HWND, const char*, const char*, const char* body, const volatile BYTE*, MailOutcome*) {
   if (g_attempts.fetch_add(1) % 2 == 1) return 10;  // the server answered 4xx
   std::printf("SENT %s\n", body);
   std::fflush(stdout);

@@ -1,5 +1,10 @@
 #include "alert_queue.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -13,6 +18,7 @@
 #include "alert_runtime.h"
 #include "fake_senders.h"
 #include "plugin_alert_queues.h"
+#include "qv_logstat.h"
 #include "qvplatform/test_clock.h"
 #include "test_files.h"
 
@@ -206,13 +212,88 @@ TEST_F(AlertQueueTest, ARefusedMailIsRetriedWithItsCountUntilTheRetryCountThenDr
   EXPECT_TRUE(once.ListSpoolFiles().empty());
 }
 
-TEST_F(AlertQueueTest, AMailToAForgedAddressIsDroppedWithoutRetry) {
+// With the disk full, a retry whose new spool file cannot be written keeps the
+// alert in its old file, whole and with its count. A child process under a
+// file-size limit stands for the full disk.
+TEST_F(AlertQueueTest, ARetryThatCannotBeWrittenKeepsTheAlertInItsSpoolFile) {
+  record().mailAnswer = 10;  // the server answered 4xx
+  CEmailAlertQueue queue(Spool().c_str());
+  queue.StartWithoutThread();
+  ASSERT_TRUE(queue.Add(Mail("web")));
+  const std::string before = dir.read("lert0000.eap");
+  ASSERT_FALSE(before.empty());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(queue.RunOnce() == Pass::Delivered ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(queue.ListSpoolFiles(), std::vector<std::string>{"lert0000.eap"});
+  EXPECT_EQ(dir.read("lert0000.eap"), before);
+  // The next pass, with room again, spools the retry as usual.
+  queue.Reload();
+  EXPECT_EQ(queue.RunOnce(), Pass::Delivered);
+  const auto files = queue.ListSpoolFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(GetPrivateProfileIntA("EmailServer", "RetryCount", 0, dir.file(files[0]).c_str()), 1u);
+}
+
+// A page dropped after its last try is written to the alert log.
+TEST_F(AlertQueueTest, APageDroppedAfterItsLastTryIsWrittenToTheAlertLog) {
+  record().pageResult = static_cast<int>(SendResult::Failed);
+  SetAlertRetryCount(2);
+  const std::string log = dir.file("alerts.log");
+  SetAlertLogPath(log.c_str());
+  CPagerAlertQueue queue((dir.path() / "queue").string().c_str());
+  std::filesystem::create_directories(dir.path() / "queue");
+  queue.StartWithoutThread();
+  CPagerAlert page;
+  page.SetProfileName("Router");
+  page.SetNumber("5551234");
+  page.SetMessage("Router (10.1.1.1) is Down (12:00:00)");
+  ASSERT_TRUE(queue.Add(page));
+  queue.RunOnce();
+  queue.Reload();
+  queue.RunOnce();
+  SetAlertLogPath(nullptr);
+  EXPECT_TRUE(queue.ListSpoolFiles().empty());
+  EXPECT_EQ(record().pages.size(), 2u);
+
+  std::vector<std::pair<long, std::string>> dropped;
+  HQVLSREADER reader = QVLS_LogStatusFileStartup(log.c_str());
+  QVLS_ENTRY_FIELD* fields = nullptr;
+  int count = 0;
+  int entries = 0;
+  while (QVLS_ReadEntryFromLogStatusFile(reader, &fields, &count) == 1) {
+    ++entries;
+    for (int n = 0; n < count; ++n) {
+      if (fields[n].type != 1) dropped.emplace_back(fields[n].type, fields[n].text);
+    }
+    QVLS_FreeEntry(fields);
+  }
+  QVLS_LogStatusFileCleanup(reader);
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(dropped, (std::vector<std::pair<long, std::string>>{{4, "DROPPED"},
+                                                                {5, "Router (10.1.1.1) is Down (12:00:00)"},
+                                                                {6, "pager 5551234"},
+                                                                {11, ""},
+                                                                {13, "Router"}}));
+}
+
+TEST_F(AlertQueueTest, AMailToARefusedAddressIsDroppedWithoutRetry) {
+  record().mailAnswer = 1;  // the mail library refused the address
   CEmailAlertQueue queue(Spool().c_str());
   queue.StartWithoutThread();
   ASSERT_TRUE(queue.Add(Mail("x", "a@b.org>")));
   queue.RunOnce();
   EXPECT_TRUE(queue.ListSpoolFiles().empty());
-  EXPECT_EQ(fake_senders::MailCount(), 0u);
+  EXPECT_EQ(fake_senders::MailCount(), 1u);
 }
 
 TEST_F(AlertQueueTest, APageWithoutSenderStaysSpooledWithoutCountingAnAttempt) {
@@ -239,7 +320,7 @@ TEST_F(AlertQueueTest, TheDeliveryThreadDeliversAndIsJoinedOnStop) {
   static int count = 0;
   count = 0;
   AlertSenders senders;
-  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*) {
+  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*, MailOutcome*) {
     std::lock_guard<std::mutex> hold(lock);
     ++count;
     delivered.notify_all();
@@ -301,7 +382,7 @@ TEST_F(AlertQueueTest, AFailedMailWaitsForTheSpoolsRestBeforeItsNextTry) {
   static std::vector<ULONGLONG> tries;
   tries.clear();
   AlertSenders senders;
-  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*) {
+  senders.sendMail = [](HWND, const char*, const char*, const char*, const volatile BYTE*, MailOutcome*) {
     std::lock_guard<std::mutex> hold(lock);
     tries.push_back(GetTickCount64());
     return 10;  // the server's 4xx

@@ -6,6 +6,8 @@
 // while the user-interface thread or the engine changes them.
 #pragma once
 
+#include <string>
+
 #include "qvplatform.h"
 
 class CAudioAlertQueue;
@@ -42,6 +44,30 @@ HWND AlertTestStatusWindow();
 void SetAlertTestStatusWindow(HWND window);
 HWND AlertErrorsWindow();
 void SetAlertErrorsWindow(HWND window);
+
+// The alert log (the status log, "qvm_alrt\\qvm_alrt.log") that dropped alerts
+// are written to; null or empty: none. Set by the monitor engine.
+void SetAlertLogPath(const char* path);
+
+// An e-mail or page that will never be delivered: dropped after its last
+// try, refused as it stands, or a recipient the mail server refused. It is
+// written to the alert log as an entry
+//   1 computer, 4 "DROPPED", 5 the alert's text (line breaks as blanks),
+//   6 "email <recipients>" or "pager <number>", 11 the reason, 13 the profile name
+// and shown in the "Alert Errors" window as an error row naming what was
+// dropped, the reason and the alert's text. `what` says what happened
+// ("Email alert dropped after its last try").
+struct DroppedAlert {
+  AlertChannel channel = AlertChannel::Email;
+  const char* profileName = nullptr;
+  const char* recipient = nullptr;  // address list or pager number
+  const char* text = nullptr;       // the mail's body or the page's message
+  const char* reason = nullptr;     // the last failure
+  const char* what = nullptr;
+};
+void RecordDroppedAlert(const DroppedAlert& dropped);
+// The error row's text RecordDroppedAlert shows.
+std::string DroppedAlertText(const DroppedAlert& dropped);
 
 // The plug-in object's queues, which CAlertConfig::Send hands alerts to. Any
 // of them may be null (that channel then sends nothing).

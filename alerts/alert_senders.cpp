@@ -9,8 +9,13 @@
 namespace {
 
 int RealSendMail(HWND owner, const char* address, const char* subject, const char* body,
-                 const volatile BYTE* cancel) {
-  return QVUI_SendMailBodySubject(owner, address, subject, body, cancel);
+                 const volatile BYTE* cancel, MailOutcome* outcome) {
+  QVUI_MAIL_OUTCOME result{};
+  const int answer = QVUI_SendMailToEach(owner, address, subject, body, cancel, &result);
+  outcome->reason = result.reason;
+  outcome->refused = result.refused;
+  outcome->deferred = result.deferred;
+  return answer;
 }
 
 BOOL RealPlaySound(const char* sound, UINT flags) { return sndPlaySoundA(sound, flags); }

@@ -3,15 +3,30 @@
 // without a mail server, a sound device or waiting.
 #pragma once
 
+#include <string>
+
 #include "alert_status.h"
 #include "qvplatform.h"
 
 class CPagerAlert;
 
+// What a mail did beyond its result: why it failed (the step and the server's
+// reply or the connection error), the recipients refused for good (each with
+// its reply, joined by "; ") and those it has not reached yet but may reach at
+// a later try (addresses joined by "; "; after a failure, every recipient not
+// refused for good).
+struct MailOutcome {
+  std::string reason;
+  std::string refused;
+  std::string deferred;
+};
+
 struct AlertSenders {
-  // Sends one mail; 0 when the server took it (the mail library's results).
+  // Sends one mail to every recipient of the list that the server takes; 0
+  // when the message went to at least one (the mail library's results).
+  // `outcome` is never null.
   int (*sendMail)(HWND owner, const char* address, const char* subject, const char* body,
-                  const volatile BYTE* cancel) = nullptr;
+                  const volatile BYTE* cancel, MailOutcome* outcome) = nullptr;
   // sndPlaySoundA: TRUE when the sound started (or, synchronous, played).
   BOOL (*playSound)(const char* sound, UINT flags) = nullptr;
   // MessageBeep.

@@ -20,6 +20,7 @@ void AlertStatus::Report(const char* text) {
   CStatusMessage line(kStatusError, static_cast<int>(m_messageId), m_profileName);
   CopyText(line.text, text);
   m_failed = true;
+  m_lastError = text != nullptr ? text : "";
   const HWND window = m_test ? AlertTestStatusWindow() : AlertErrorsWindow();
   if (window != nullptr) line.Send(window);
 }

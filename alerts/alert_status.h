@@ -3,6 +3,8 @@
 // to the "Alert Errors" window.
 #pragma once
 
+#include <string>
+
 #include "qvplatform.h"
 
 // Messages to the test status window around a test: start and end, with the
@@ -34,10 +36,13 @@ class AlertStatus {
   void Notify(UINT message, LPARAM channel) const;
 
   bool HasFailed() const { return m_failed; }
+  // The text of the last error reported ("" when none).
+  const std::string& LastError() const { return m_lastError; }
 
  private:
   UINT m_messageId;
   const char* m_profileName;
   bool m_test;
   bool m_failed = false;
+  std::string m_lastError;
 };

@@ -115,13 +115,14 @@ void CEmailAlert::DecodeText(const char* src, char* dst, size_t size) { CopyText
 
 bool CEmailAlert::IsAcceptableAddress(const char* address) {
   if (address == nullptr || *address == '\0') return false;
-  return std::strpbrk(address, "\r\n<>") == nullptr;
+  return std::strpbrk(address, "\r\n") == nullptr;
 }
 
 SendResult CEmailAlert::Deliver() {
   AlertStatus status(kStatusMessageEmail, m_profileName.Get(), m_testMode);
   status.Notify(kTestStatusBegin, kTestChannelEmail);
   status.Tell("Generating email alert!");
+  m_lastFailure.clear();
 
   // The subject goes to the mail library with the message; the program's own
   // settings file is never rewritten for it.
@@ -131,25 +132,59 @@ SendResult CEmailAlert::Deliver() {
   // Without an address nothing is sent and nothing reported; the queue tries
   // again later.
   SendResult result = SendResult::Failed;
-  if (!m_address.IsEmpty()) {
+  if (m_address.IsEmpty()) {
+    m_lastFailure = "no address";
+  } else {
+    MailOutcome outcome;
     int answer = kMailBadAddress;
     if (IsAcceptableAddress(m_address.Get())) {
       const HWND owner = m_testMode ? AlertTestStatusWindow() : nullptr;
       const volatile BYTE* cancel = m_testMode ? AlertTestCancelFlag() : nullptr;
-      answer = CurrentAlertSenders().sendMail(owner, m_address.Get(), subject, body, cancel);
+      answer = CurrentAlertSenders().sendMail(owner, m_address.Get(), subject, body, cancel, &outcome);
+    } else {
+      outcome.reason = "the address list holds a line break";
+    }
+    m_lastFailure = outcome.reason;
+    const bool reachLater = !outcome.deferred.empty();
+    if (!outcome.refused.empty()) {
+      if (answer == 0 || reachLater) {
+        // Recipients the server will never take are left out now, and named;
+        // the others got the mail or get it at a later try.
+        if (m_testMode) {
+          status.Report(("Email alert not accepted for " + outcome.refused).c_str());
+        } else {
+          DroppedAlert dropped;
+          dropped.channel = AlertChannel::Email;
+          dropped.profileName = m_profileName.Get();
+          dropped.recipient = outcome.refused.c_str();
+          dropped.text = body;
+          dropped.reason = "refused by the mail server";
+          dropped.what = "Email alert not accepted for some recipients";
+          RecordDroppedAlert(dropped);
+        }
+        if (reachLater) m_address = outcome.deferred.c_str();
+      } else {
+        // Every recipient refused for good: the queue drops the alert.
+        m_lastFailure = outcome.refused;
+      }
+    }
+    if (answer == 0 && !reachLater) {
+      result = SendResult::Sent;
+    } else if (reachLater) {
+      // A later try goes only to those the message has not reached.
+      if (answer == 0) m_address = outcome.deferred.c_str();
+      result = SendResult::Failed;
+    } else if (answer == kMailBadAddress || answer == kMailBadHeader || !outcome.refused.empty()) {
+      result = SendResult::Refused;  // nobody is left whom a later try could reach
     }
     if (answer == 0) {
-      result = SendResult::Sent;
       status.Tell("Email alert successfully sent");
       status.Tell("Email alert done.");
+    } else if (m_testMode) {
+      status.Tell(kFailed);
+      status.Tell("Email alert done.");
     } else {
-      result = (answer == kMailBadAddress || answer == kMailBadHeader) ? SendResult::Refused : SendResult::Failed;
-      if (m_testMode) {
-        status.Tell(kFailed);
-        status.Tell("Email alert done.");
-      } else {
-        status.Report(kFailed);
-      }
+      status.Report(kFailed);
     }
   }
   status.Notify(kTestStatusEnd, kTestChannelEmail);

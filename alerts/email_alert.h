@@ -31,8 +31,11 @@ class CEmailAlert {
   static bool IsValidFile(const char* path);
   void DeleteFile() const;
 
-  // Sends the mail. Sent when the server took it; Refused for an address the
-  // mail cannot go to as it stands; Failed otherwise (no address included).
+  // Sends the mail to every recipient the server takes. Sent when it reached
+  // them all. Recipients refused for good are left out and recorded as
+  // dropped; when some may still be reached later the address list becomes
+  // theirs and the result is Failed (no address included). Refused when no
+  // recipient is left that a later try could reach.
   SendResult Deliver();
   bool Send() { return Deliver() == SendResult::Sent; }
 
@@ -47,9 +50,12 @@ class CEmailAlert {
   static void EncodeText(const char* src, char* dst, size_t size);
   static void DecodeText(const char* src, char* dst, size_t size);
 
-  // An address list the mail may go to: no carriage return, line feed, '<' or
-  // '>' (they would forge commands or headers).
+  // An address list the mail may go to: no carriage return or line feed
+  // (they would forge commands or headers). The mail library checks each
+  // address; "Name <user@host>" is one.
   static bool IsAcceptableAddress(const char* address);
+  // Why the last Deliver did not reach every recipient ("" when it did).
+  const std::string& GetLastFailure() const { return m_lastFailure; }
 
   const char* GetAddress() const { return m_address.Get(); }
   void SetAddress(const char* address) { m_address = address; }
@@ -73,4 +79,5 @@ class CEmailAlert {
   OwnedText m_ownPath;
   bool m_testMode = false;
   OwnedText m_profileName;
+  std::string m_lastFailure;  // not copied, not stored
 };

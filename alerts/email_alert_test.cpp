@@ -73,7 +73,7 @@ TEST_F(EmailAlertTest, TheSubjectGoesToTheMailerAndNoSettingsFileIsWritten) {
 }
 
 TEST_F(EmailAlertTest, AddressesThatCouldForgeCommandsAreRefusedUnsent) {
-  for (const char* bad : {"a@b.org\r\nRCPT TO:<x@y.org>", "a@b.org\n", "<a@b.org>", "a@b.org>"}) {
+  for (const char* bad : {"a@b.org\r\nRCPT TO:<x@y.org>", "a@b.org\n", "Ops <a@b.org>\rDATA"}) {
     CEmailAlert alert;
     alert.SetAddress(bad);
     EXPECT_EQ(alert.Deliver(), SendResult::Refused) << bad;

@@ -37,7 +37,8 @@ inline Record& record() {
   return r;
 }
 
-inline int SendMail(HWND, const char* address, const char* subject, const char* body, const volatile BYTE* cancel) {
+inline int SendMail(HWND, const char* address, const char* subject, const char* body, const volatile BYTE* cancel,
+                    MailOutcome*) {
   Record& r = record();
   std::lock_guard<std::mutex> hold(r.lock);
   r.mails.push_back({address ? address : "", subject ? subject : "", body ? body : "", cancel != nullptr});

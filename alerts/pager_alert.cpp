@@ -202,6 +202,7 @@ SendResult CPagerAlert::Deliver(const std::atomic<bool>* running) {
   status.Notify(kTestStatusBegin, kTestChannelPager);
   status.Tell("Generating Pager alert...");
   const SendResult result = CurrentAlertSenders().sendPage(*this, status);
+  m_lastFailure = result == SendResult::Sent ? "" : status.LastError();
   status.Notify(kTestStatusEnd, kTestChannelPager);
   status.Tell("Pager alert done.");
   m_running = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "alert_status.h"
 #include "alert_text.h"
@@ -39,6 +40,8 @@ class CPagerAlert {
   // Sends the page by the sender its modes pick. `running` (when given) is the
   // delivery thread's flag: a cleared flag ends the page, which stays spooled.
   SendResult Deliver(const std::atomic<bool>* running = nullptr);
+  // The error the last Deliver reported ("" when it sent the page).
+  const std::string& GetLastFailure() const { return m_lastFailure; }
   // The delivery thread's flag of the send in progress (null outside Deliver).
   const std::atomic<bool>* GetRunningFlag() const { return m_running; }
   bool Send() { return Deliver() == SendResult::Sent; }
@@ -155,5 +158,6 @@ class CPagerAlert {
   bool m_testMode = false;
   int m_maxMessageLength = 180;
   OwnedText m_profileName;
+  std::string m_lastFailure;  // not copied, not stored
   const std::atomic<bool>* m_running = nullptr;  // set for the time of Deliver
 };

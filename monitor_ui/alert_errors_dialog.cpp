@@ -68,7 +68,14 @@ void AddRow(HWND dialog, UINT message, const CStatusMessage* record) {
   SetCell(list, row, 2, message == kStatusMessageEmail   ? "EMAIL"
                         : message == kStatusMessageAudio ? "AUDIO"
                                                          : "PAGER");
-  SetCell(list, row, 3, record->text);
+  // The status shows on one line: line breaks in a sender's text (a modem's
+  // reply, a mail's text) become blanks.
+  char status[sizeof record->text];
+  lstrcpynA(status, record->text, sizeof status);
+  for (char* c = status; *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) < 32) *c = ' ';
+  }
+  SetCell(list, row, 3, status);
   LVITEMA state{};
   state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));

@@ -1,4 +1,5 @@
 // The "Alert Errors" window and the options sheet.
+#include "alert_queues.h"
 #include "alert_runtime.h"
 #include "email_alert.h"
 #include "engine_instance.h"
@@ -145,6 +146,59 @@ TEST_F(StatusWindowsTest, AMailTheServerRefusesAddsAnEmailRowAndShowsTheWindow) 
   item.iSubItem = 2;
   SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(cell, "EMAIL");
+}
+
+// A mail dropped after its last try gets a row of its own: what was dropped,
+// the reason of the last failure and the alert's text, on one line.
+TEST_F(StatusWindowsTest, ADroppedMailShowsItsReasonAndTextInItsRow) {
+  int port = 0;
+  {
+    qvtest::SmtpServer gone(qvtest::SmtpScript{});  // switched off: its port refuses
+    port = gone.port();
+  }
+  const std::string settings = dir_.file("QUORVANE.INI");
+  qvtest::WriteMailSettings(settings, "127.0.0.1:" + std::to_string(port), "monitor@site.test", "", "");
+  qvui::smtp::SetMailSettingsPathForTests(settings.c_str());
+  SetAlertRetryCount(1);
+  CEmailAlertQueue* queue = plugin_->GetEmailQueue();
+  ASSERT_NE(queue, nullptr);
+  queue->StartWithoutThread();
+  CEmailAlert alert;
+  alert.SetAddress("Ops <ops@site.test>");
+  alert.SetMessage("The device web1 is Down.\r\nSee the status log.");
+  alert.SetProfileName("Intranet web");
+  ASSERT_TRUE(queue->Add(alert));
+  queue->RunOnce();
+  qvui::smtp::SetMailSettingsPathForTests(nullptr);
+  SetAlertRetryCount(3);
+  queue->Stop();
+
+  HWND window = plugin_->GetAlertErrorsWindow();
+  EXPECT_TRUE(IsWindowVisible(window));
+  HWND list = GetDlgItem(window, 1157);
+  const auto rows = qvp::driver::Items(list);
+  ASSERT_EQ(rows.size(), 2u);  // the failed try, then the drop
+  char cell[2048] = {};
+  LVITEMA item{};
+  item.pszText = cell;
+  item.cchTextMax = sizeof cell;
+  item.iSubItem = 3;
+  SendMessageA(list, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+  const std::string status = cell;
+  EXPECT_EQ(status.rfind("Email alert dropped after its last try (Ops <ops@site.test>): connect: ", 0), 0u)
+      << status;
+  EXPECT_NE(status.find("| Alert: The device web1 is Down.  See the status log."), std::string::npos) << status;
+  item.iSubItem = 1;
+  SendMessageA(list, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(cell, "Intranet web");
+
+  // A record whose text holds line breaks is shown on one line.
+  CStatusMessage error(kStatusError, kStatusMessagePager, "Pager");
+  lstrcpynA(error.text, "NO CARRIER\r\nPage not sent", sizeof error.text);
+  error.Send(window);
+  item.iSubItem = 3;
+  SendMessageA(list, LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(cell, "NO CARRIER  Page not sent");
 }
 
 }  // namespace

@@ -21,13 +21,14 @@ class AlertDispatch {
   // The detail fields of the alert entry for the channels enabled in the
   // profile, in the order e-mail, audio, pager.
   virtual std::vector<std::string> ChannelFields(const CMonitorProfile& profile) = 0;
-  // Queues the alerts of the enabled channels.
-  virtual void Queue(const CMonitorProfile& profile, const AlertFacts& facts) = 0;
+  // Queues the alerts of the enabled channels; true when each of them is
+  // spooled (on disk), false when one could not be.
+  virtual bool Queue(const CMonitorProfile& profile, const AlertFacts& facts) = 0;
 };
 
 // Until profiles carry an alert configuration, no channel is enabled.
 class NoAlertChannels : public AlertDispatch {
  public:
   std::vector<std::string> ChannelFields(const CMonitorProfile&) override { return {}; }
-  void Queue(const CMonitorProfile&, const AlertFacts&) override {}
+  bool Queue(const CMonitorProfile&, const AlertFacts&) override { return true; }
 };

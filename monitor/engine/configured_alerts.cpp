@@ -34,24 +34,26 @@ std::vector<std::string> AlertChannelFields(const CAlertConfig& config) {
   return fields;
 }
 
-void QueueConfiguredAlerts(const CAlertConfig& config, const char* description, const AlertFacts& facts,
+bool QueueConfiguredAlerts(const CAlertConfig& config, const char* description, const AlertFacts& facts,
                            const AlertQueues& queues) {
   const CAlertConfig copy(config);
+  bool spooled = true;
   if (copy.GetAudioEnabled() && copy.GetAudio() != nullptr && queues.audio != nullptr) {
-    queues.audio->Add(*copy.GetAudio());
+    spooled = queues.audio->Add(*copy.GetAudio()) && spooled;
   }
   if (copy.GetEmailEnabled() && copy.GetEmail() != nullptr && queues.email != nullptr) {
     CEmailAlert& email = *copy.GetEmail();
     email.SetMessage(AlertEmailMessage(description, facts).c_str());
-    queues.email->Add(email);
+    spooled = queues.email->Add(email) && spooled;
   }
   if (copy.GetPagerEnabled() && copy.GetPager() != nullptr && queues.pager != nullptr) {
     CPagerAlert& pager = *copy.GetPager();
     pager.SetMessage(
         AlertPagerMessage(KindOf(pager), description, facts, Text(pager.GetActiveID()), Text(pager.GetDownID()))
             .c_str());
-    queues.pager->Add(pager);
+    spooled = queues.pager->Add(pager) && spooled;
   }
+  return spooled;
 }
 
 std::vector<std::string> ConfiguredAlertDispatch::ChannelFields(const CMonitorProfile& profile) {
@@ -59,7 +61,7 @@ std::vector<std::string> ConfiguredAlertDispatch::ChannelFields(const CMonitorPr
   return config != nullptr ? AlertChannelFields(*config) : std::vector<std::string>{};
 }
 
-void ConfiguredAlertDispatch::Queue(const CMonitorProfile& profile, const AlertFacts& facts) {
+bool ConfiguredAlertDispatch::Queue(const CMonitorProfile& profile, const AlertFacts& facts) {
   const CAlertConfig* config = profile.GetAlertConfig();
-  if (config != nullptr) QueueConfiguredAlerts(*config, profile.GetDescription(), facts, GetAlertQueues());
+  return config == nullptr || QueueConfiguredAlerts(*config, profile.GetDescription(), facts, GetAlertQueues());
 }

@@ -72,6 +72,9 @@ struct DeviceState {
   time_t lastTestTime = 0;
   uint32_t lastTestDuration = 0;
   int lastResult = kDeviceUp;
+  // What the device's last alert said (kDeviceUp or kDeviceDown; -1 none
+  // known): from the status log at start, then from each alert raised.
+  int lastAlerted = -1;
   uint32_t pollInterval = 0;    // ms
   uint32_t failTime = 0;        // ms
   int kind = 0;

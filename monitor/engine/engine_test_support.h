@@ -82,11 +82,14 @@ class RecordingDispatch : public AlertDispatch {
     std::lock_guard<std::mutex> lock(m_lock);
     return channels;
   }
-  void Queue(const CMonitorProfile& profile, const AlertFacts& facts) override {
+  bool Queue(const CMonitorProfile& profile, const AlertFacts& facts) override {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (!spools) return false;  // as a full disk
     queued.push_back(std::string(profile.GetDescription()) + (facts.up ? " up " : " down ") + facts.host + " " +
                      facts.kindName);
+    return true;
   }
+  std::atomic<bool> spools{true};
   std::vector<std::string> channels;
   std::vector<std::string> queued;
 

@@ -134,12 +134,16 @@ void MonitorEngine::Prepare() {
   if (m_prepared) return;
   m_prepared = true;
   ReadSettings();
+  // What each device's last alert said before this start: a device whose
+  // down alert went out gets its up alert when it is found up.
+  if (m_startupAlerts.load()) m_lastAlerts = m_log.LastAlerts();
   m_log.Hello();
   // The profiles are taken here, on the host's thread, which alone changes
   // the plug-in's profile list.
   if (m_plugin != nullptr) {
     for (CMonitorProfile* profile : m_plugin->GetProfiles()) AddDeviceState(profile);
   }
+  m_lastAlerts.clear();
 }
 
 bool MonitorEngine::Start() {
@@ -148,6 +152,8 @@ bool MonitorEngine::Start() {
   OutputDebugStringA("MonitorThread\r\n");
   // The queues hold their alerts while alerting is switched off.
   ::SetAlertingDisabled(m_alertingDisabled.load());
+  // Alerts the queues drop for good are written to the status log.
+  ::SetAlertLogPath(m_log.path().c_str());
   ::StartAlertQueues();
   m_queuesStarted = true;
   m_running.store(true);
@@ -310,6 +316,7 @@ void MonitorEngine::StopMonitoring() {
   }
   if (m_queuesStarted) {
     ::StopAlertQueues();
+    ::SetAlertLogPath(nullptr);
     m_queuesStarted = false;
   }
 }
@@ -372,6 +379,10 @@ size_t MonitorEngine::AddDeviceState(CMonitorProfile* profile) {
     device->port = settings->GetPortID();
   }
   CopyHost(device, settings);
+  if (profile != nullptr && !m_lastAlerts.empty()) {
+    const auto last = m_lastAlerts.find(profile->GetProfileID());
+    if (last != m_lastAlerts.end()) device->lastAlerted = last->second ? kDeviceUp : kDeviceDown;
+  }
   const bool disabled = ProfileDisabled(device);
   device->shown.statusCode = disabled ? kStatusDisabled : kStatusPending;
   CopyText(device->shown.statusText, StatusTextOf(disabled ? StatusText::kDisabled : StatusText::kInitializing));

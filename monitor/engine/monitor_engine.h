@@ -81,8 +81,11 @@ class MonitorEngine : public DeviceList {
   void SetAlertingEnabled(int enable);
   void RestartStatusLog();
   void LogDeviceInitEntry(CMonitorProfile* profile, uint32_t previousProfileId);
-  // Writes the alert entry and queues the alerts (the caller owns `device`).
-  void FireAlert(DeviceState* device, int up, const char* testMessage);
+  // Queues the alerts, then writes the alert entry (the caller owns
+  // `device`). False, with no entry written, when an alert could not be
+  // spooled: the change does not count as alerted and is raised again at the
+  // next test.
+  bool FireAlert(DeviceState* device, int up, const char* testMessage);
 
   // DeviceList.
   void AddDevice(CMonitorProfile* profile) override { AddDeviceState(profile); }
@@ -195,6 +198,10 @@ class MonitorEngine : public DeviceList {
   AlertDispatch* m_dispatch;
 
   StatusLog m_log;
+  // Each profile's last alert in the status log as monitoring started (by
+  // ProfileID; true: up). Read by Prepare when start-up alerts are wanted;
+  // taken over by the devices as they are added.
+  std::unordered_map<uint32_t, bool> m_lastAlerts;
   bool m_prepared = false;
   bool m_queuesStarted = false;
   std::atomic<bool> m_running{false};

@@ -224,11 +224,17 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   }
 
   bool restarted = false;
+  bool alertHeld = false;  // an alert could not be spooled
   if (device->stateChangedTick != 0) {
     if (device->state == kDeviceUp && result == kDeviceDown) {
       SetShown(device, kStatusPending, StatusText::kDownVerifying);
-      if (device->lastResult == kDeviceDown && passTick - device->stateChangedTick > device->failTime) {
-        FireAlert(device, kDeviceDown, message.c_str());
+      // An alert that could not be spooled leaves the device up: the next
+      // failed test raises it again.
+      const bool alertDue =
+          device->lastResult == kDeviceDown && passTick - device->stateChangedTick > device->failTime;
+      if (alertDue && !FireAlert(device, kDeviceDown, message.c_str())) {
+        alertHeld = true;
+      } else if (alertDue) {
         if (device->kind == MONITOR_NT_SERVICE && device->port > 0) {
           RestartService(target, message);
           m_log.Recovery(Subject(device));
@@ -244,13 +250,14 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
       }
     } else if (device->state == kDeviceDown && result == kDeviceUp) {
       SetShown(device, kStatusPending, StatusText::kUpVerifying);
-      FireAlert(device, kDeviceUp, message.c_str());
-      RequestRefresh();
-      device->state = kDeviceUp;
-      device->stateChangedTick = passTick;
-      device->stateChangedTime = passTime;
-      PublishTimes(device);
-      SetShown(device, kStatusUp, StatusText::kUp);
+      if (FireAlert(device, kDeviceUp, message.c_str())) {
+        RequestRefresh();
+        device->state = kDeviceUp;
+        device->stateChangedTick = passTick;
+        device->stateChangedTime = passTime;
+        PublishTimes(device);
+        SetShown(device, kStatusUp, StatusText::kUp);
+      }
     } else if (device->state == kDeviceDown) {
       SetShown(device, kStatusDown, StatusText::kDown);
     } else if (device->state == kDeviceUp) {
@@ -261,8 +268,9 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   } else {
     device->state = result;
     // With start-up alerts a device down at start is verified and alerted
-    // like any other failure.
-    if (m_startupAlerts.load() && result == kDeviceDown) device->state = kDeviceUp;
+    // like any other failure, unless its last alert already said down.
+    const bool startupAlerts = m_startupAlerts.load();
+    if (startupAlerts && result == kDeviceDown && device->lastAlerted != kDeviceDown) device->state = kDeviceUp;
     device->stateChangedTick = passTick;
     device->stateChangedTime = passTime;
     device->lastTestTick = passTick;
@@ -270,6 +278,16 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
     SetShown(device, result == kDeviceUp ? kStatusUp : kStatusPending,
              result == kDeviceUp ? StatusText::kUp : StatusText::kDownVerifying);
     m_log.InitProfile(Subject(device), result == kDeviceUp);
+    if (startupAlerts && result == kDeviceUp && device->lastAlerted == kDeviceDown) {
+      // Its down alert went out before this start: it gets its up alert. One
+      // that cannot be spooled leaves the device down until the next test.
+      SetShown(device, kStatusPending, StatusText::kUpVerifying);
+      if (FireAlert(device, kDeviceUp, message.c_str())) {
+        SetShown(device, kStatusUp, StatusText::kUp);
+      } else {
+        device->state = kDeviceDown;
+      }
+    }
     RequestRefresh();
   }
 
@@ -281,6 +299,9 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   device->lastTestTime = passTime;
   device->lastResult = result;
   if (restarted) interval = 1000;
+  // A held alert is tried again at the next test, but not at once (a fail
+  // time of 0 would otherwise test without a pause while the disk is full).
+  if (alertHeld) interval = std::max<uint32_t>(interval, 1000);
   device->nextDueTick = Tick() + interval;
   device->nextDueTime = Now() + static_cast<time_t>(interval / 1000);
   PublishTimes(device);
@@ -293,7 +314,7 @@ void MonitorEngine::TestDevice(DeviceState* device, uint64_t passTick, time_t pa
   NotifyPanel(profile);
 }
 
-void MonitorEngine::FireAlert(DeviceState* device, int up, const char* testMessage) {
+bool MonitorEngine::FireAlert(DeviceState* device, int up, const char* testMessage) {
   const CMonitorProfile& profile = *device->profile;
   std::vector<std::string> channels;
   try {
@@ -301,19 +322,30 @@ void MonitorEngine::FireAlert(DeviceState* device, int up, const char* testMessa
   } catch (...) {
     channels.clear();
   }
-  m_log.Alert(Subject(device), up == kDeviceUp, testMessage, channels, device->resultChangedTime);
+  // The alerts are on disk before the entry says the change was alerted, so
+  // that a crash between the two never leaves an alert that only the log
+  // knows of.
   const CMonitorSettings* settings = profile.GetSettings();
-  if (up == kDeviceUp && (settings == nullptr || !settings->GetUpAlarm())) return;
-  AlertFacts facts;
-  facts.up = up == kDeviceUp;
-  facts.host = device->host;
-  facts.kindName = MonitorTypeName(device->kind);
-  facts.resultChangedTime = device->resultChangedTime;
-  try {
-    m_dispatch->Queue(profile, facts);
-  } catch (...) {
-    // An alert that cannot be queued is lost; its entry is in the log.
+  if (up != kDeviceUp || (settings != nullptr && settings->GetUpAlarm())) {
+    AlertFacts facts;
+    facts.up = up == kDeviceUp;
+    facts.host = device->host;
+    facts.kindName = MonitorTypeName(device->kind);
+    facts.resultChangedTime = device->resultChangedTime;
+    bool spooled = false;
+    try {
+      spooled = m_dispatch->Queue(profile, facts);
+    } catch (...) {
+      spooled = false;
+    }
+    if (!spooled) {
+      OutputDebugStringA("Alert could not be spooled: raised again at the next test\r\n");
+      return false;
+    }
   }
+  m_log.Alert(Subject(device), up == kDeviceUp, testMessage, channels, device->resultChangedTime);
+  device->lastAlerted = up == kDeviceUp ? kDeviceUp : kDeviceDown;
+  return true;
 }
 
 bool MonitorEngine::RestartService(const ProbeTarget& target, std::string& message) {

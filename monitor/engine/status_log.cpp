@@ -2,6 +2,7 @@
 #include "status_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "clock_text.h"
@@ -117,6 +118,47 @@ void StatusLog::Recovery(const StatusLogSubject& device) const {
          {kFieldRecovery, "Restart NT Service"},
          {kFieldProfileId, Unsigned(device.profileId)},
          {kFieldStatus, StatusField(device)}});
+}
+
+std::unordered_map<uint32_t, bool> StatusLog::LastAlerts() const {
+  std::unordered_map<uint32_t, bool> last;
+  HQVLSREADER reader = QVLS_LogStatusFileStartup(m_path.c_str());
+  if (reader == nullptr) return last;
+  QVLS_ENTRY_FIELD* fields = nullptr;
+  int count = 0;
+  while (QVLS_ReadEntryFromLogStatusFile(reader, &fields, &count) == 1) {
+    // An alert entry: event "UP" or "DOWN" and the profile's id. An INIT
+    // entry of a flushed history names the id the profile had before: its
+    // last alert goes over to the new id.
+    int up = -1;
+    bool renamed = false;
+    const char* id = nullptr;
+    const char* previous = nullptr;
+    for (int n = 0; n < count; ++n) {
+      const char* text = fields[n].text;
+      if (fields[n].type == kFieldEvent) {
+        if (std::strcmp(text, "UP") == 0) up = 1;
+        if (std::strcmp(text, "DOWN") == 0) up = 0;
+        if (std::strcmp(text, "INIT") == 0) renamed = true;
+      }
+      if (fields[n].type == kFieldDetail && std::strcmp(text, "LOGFILE") != 0) renamed = false;
+      if (fields[n].type == kFieldTime && previous == nullptr) previous = text;
+      if (fields[n].type == kFieldProfileId && id == nullptr) id = text;
+    }
+    if (id == nullptr || *id < '0' || *id > '9') {
+      QVLS_FreeEntry(fields);
+      continue;
+    }
+    const uint32_t profileId = static_cast<uint32_t>(std::strtoul(id, nullptr, 10));
+    if (up >= 0) last[profileId] = up == 1;
+    if (renamed && previous != nullptr && *previous >= '1' && *previous <= '9') {
+      const auto before = last.find(static_cast<uint32_t>(std::strtoul(previous, nullptr, 10)));
+      if (before != last.end() && before->first != profileId) last[profileId] = before->second;
+    }
+    QVLS_FreeEntry(fields);
+  }
+  QVLS_LogStatusFileCleanup(reader);
+  return last;
 }
 
 void StatusLog::Alert(const StatusLogSubject& device, bool up, const char* message,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Field types of status-log entries.
@@ -59,6 +60,10 @@ class StatusLog {
   // of the result change.
   void Alert(const StatusLogSubject& device, bool up, const char* message, const std::vector<std::string>& channels,
              time_t resultChangedTime) const;
+
+  // The state of each profile's last alert entry in the log, by ProfileID
+  // (true: the last alert said up). Read once when monitoring starts.
+  std::unordered_map<uint32_t, bool> LastAlerts() const;
 
  private:
   struct Field {

@@ -84,4 +84,33 @@ TEST(StatusLogTest, EntriesCarryTheirFieldsInOrder) {
   nowhere.Hello();
 }
 
+TEST(StatusLogTest, LastAlertsGiveEachProfilesLastAlertAlsoUnderANewId) {
+  qvtest::TempDir dir{"qvstatuslog"};
+  StatusLog log(dir.file("qvm_alrt.log"), "operator");
+  StatusLogSubject web;
+  web.profileId = 11;
+  StatusLogSubject mail;
+  mail.profileId = 22;
+  StatusLogSubject quiet;
+  quiet.profileId = 33;
+  log.Hello();
+  log.Alert(web, false, "3 Refused", {}, 1000);
+  log.Alert(mail, false, "3 Refused", {}, 1000);
+  log.Alert(mail, true, "0 OK", {}, 1100);
+  log.InitProfile(quiet, false);
+  log.StatusResult(web, true, "0 OK");  // a result, not an alert
+  // The web profile's history is flushed under a new id 44.
+  StatusLogSubject renamed = web;
+  renamed.profileId = 44;
+  log.InitLogFile(renamed, false, 11);
+  log.InitLogFile(quiet, true, 0);  // a restarted log names no previous id
+  const auto last = log.LastAlerts();
+  EXPECT_EQ(last.size(), 3u);
+  EXPECT_EQ(last.at(11), false);
+  EXPECT_EQ(last.at(22), true);
+  EXPECT_EQ(last.at(44), false);
+  EXPECT_EQ(last.count(33), 0u);
+  EXPECT_TRUE(StatusLog(dir.file("missing.log"), "").LastAlerts().empty());
+}
+
 }  // namespace

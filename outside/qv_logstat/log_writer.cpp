@@ -33,10 +33,22 @@ bool AppendUnderLock(LPCSTR path, const std::string& bytes) {
   if (file == INVALID_HANDLE_VALUE) return false;
   LONG high = 0;
   bool written = false;
-  if (SetFilePointer(file, 0, &high, FILE_END) != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR) {
+  const DWORD low = SetFilePointer(file, 0, &high, FILE_END);
+  if (low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR) {
     DWORD done = 0;
     written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) != FALSE &&
               done == bytes.size();
+    if (!written) {
+      // A write cut short (a full disk) would leave a torn entry: the file
+      // is cut back to where the entry began, the end of its last whole one.
+      const DWORD error = GetLastError();
+      LONG backHigh = high;
+      if (SetFilePointer(file, static_cast<LONG>(low), &backHigh, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+          GetLastError() == NO_ERROR) {
+        SetEndOfFile(file);
+      }
+      SetLastError(error);
+    }
   }
   const DWORD error = GetLastError();
   CloseHandle(file);

@@ -30,7 +30,8 @@ struct QVLS_ENTRY_FIELD {
 typedef struct QVLS_READER* HQVLSREADER;
 
 // Appends one entry of `count` fields (1 to 64) to the file at `path`,
-// creating the file when it is missing. Each text is taken up to its first NUL
+// creating the file when it is missing. The entry is written whole or not at
+// all: a write that fails part-way (a full disk) is cut back off the file. Each text is taken up to its first NUL
 // or its 260th character. `owner`, `flags` and `reserved` are not used.
 // 1 when the entry was written; 0 with the last error set otherwise
 // (ERROR_INVALID_PARAMETER for bad arguments, the file error otherwise).

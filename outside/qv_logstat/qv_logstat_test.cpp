@@ -2,6 +2,11 @@
 // happens around the file.
 #include "qv_logstat.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -209,6 +214,31 @@ TEST_F(LogStatusTest, ATornEntryIsSkippedAndTheEntriesAfterItAreFound) {
     ASSERT_EQ(Write(path_, {{4, "AFTER"}}), 1);
     EXPECT_EQ(ReadAll(path_), (std::vector<Entry>{{{4, "FIRST"}}, {{4, "AFTER"}}})) << cut;
   }
+}
+
+// A full disk cuts a write short: the entry is not written and the file keeps
+// exactly its whole entries, so that the next write follows them directly. A
+// child under a file-size limit stands for the full disk.
+TEST_F(LogStatusTest, AWriteCutShortByAFullDiskLeavesNoTornEntry) {
+  const Entry first = {{1, "host"}, {4, "HELLO"}, {9, "user"}};
+  ASSERT_EQ(Write(path_, first), 1);
+  const auto whole = std::filesystem::file_size(path_);
+  const Entry big = {{1, "host"}, {4, "STATUS"}, {11, std::string(250, 'x')}};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{whole + 40, whole + 40};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(Write(path_, big) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail";
+  EXPECT_EQ(std::filesystem::file_size(path_), whole);
+  ASSERT_EQ(Write(path_, big), 1);
+  EXPECT_EQ(ReadAll(path_), (std::vector<Entry>{first, big}));
 }
 
 TEST_F(LogStatusTest, DamagedBytesAreNeverReadAsAnEntry) {

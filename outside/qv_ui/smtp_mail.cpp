@@ -22,8 +22,58 @@ std::string g_settings_path;  // empty: the program's settings file
 Timeouts g_timeouts;
 std::string g_client_domain;
 
+// What a result means, for a reason text without a server reply.
+const char* ResultText(int result) {
+  switch (result) {
+    case QVUI_MAIL_BAD_ADDRESS: return "no usable recipient address";
+    case QVUI_MAIL_BAD_HEADER: return "the subject holds a line break";
+    case QVUI_MAIL_BAD_SETTINGS: return "no usable mail server setting";
+    case QVUI_MAIL_NO_NETWORK: return "the network could not be used";
+    case QVUI_MAIL_HOST_NOT_FOUND: return "the mail server's name does not resolve";
+    case QVUI_MAIL_CONNECT_FAILED: return "the connection to the mail server was refused or could not be made";
+    case QVUI_MAIL_TIMEOUT: return "the mail server did not answer in time";
+    case QVUI_MAIL_CONNECTION_LOST: return "the mail server closed the connection";
+    case QVUI_MAIL_PROTOCOL_ERROR: return "the mail server's answer is not SMTP";
+    case QVUI_MAIL_REFUSED_TEMPORARY: return "the mail server refused for now";
+    case QVUI_MAIL_REFUSED_PERMANENT: return "the mail server refused";
+    case QVUI_MAIL_CANCELLED: return "cancelled";
+    case QVUI_MAIL_NO_MEMORY: return "out of memory";
+    default: return "failed";
+  }
+}
+
+void CopyOut(CHAR* out, size_t size, const std::string& text) {
+  const size_t length = text.size() < size - 1 ? text.size() : size - 1;
+  text.copy(out, length);
+  out[length] = '\0';
+}
+
+void FillOutcome(const Outcome& outcome, const std::string& host, QVUI_MAIL_OUTCOME* out) {
+  if (out == nullptr) return;
+  std::string reason;
+  if (outcome.result != QVUI_MAIL_SENT) {
+    reason = outcome.step.empty() ? std::string() : outcome.step + ": ";
+    const bool server_spoke = (outcome.result == QVUI_MAIL_REFUSED_TEMPORARY ||
+                               outcome.result == QVUI_MAIL_REFUSED_PERMANENT ||
+                               outcome.result == QVUI_MAIL_PROTOCOL_ERROR) &&
+                              !outcome.reply.empty();
+    reason += server_spoke ? outcome.reply : std::string(ResultText(outcome.result));
+    if (!server_spoke && !host.empty()) reason += " (" + host + ")";
+  } else if (!outcome.refused.empty() || !outcome.deferred.empty()) {
+    reason = outcome.deferred_reason;
+  }
+  std::string refused;
+  for (const auto& r : outcome.refused) refused += (refused.empty() ? "" : "; ") + r.first + ": " + r.second;
+  std::string deferred;
+  for (const std::string& d : outcome.deferred) deferred += (deferred.empty() ? "" : "; ") + d;
+  CopyOut(out->reason, sizeof out->reason, reason);
+  CopyOut(out->refused, sizeof out->refused, refused);
+  CopyOut(out->deferred, sizeof out->deferred, deferred);
+}
+
 int SendWith(const char* address, const char* subject, const char* body,
-             const volatile BYTE* cancel, std::vector<Attachment> attachments = {}) {
+             const volatile BYTE* cancel, std::vector<Attachment> attachments = {},
+             QVUI_MAIL_OUTCOME* report = nullptr) {
   std::string settings_path;
   Job job;
   {
@@ -46,7 +96,9 @@ int SendWith(const char* address, const char* subject, const char* body,
   m.date = std::time(nullptr);
   m.message_id = MakeMessageId(DomainOf(m.from));
   m.attachments = std::move(attachments);
+  job.each_recipient = report != nullptr;
   const Outcome outcome = Send(job);
+  FillOutcome(outcome, settings.host, report);
   if (outcome.result != QVUI_MAIL_SENT) {
     const std::string line = "QVUI mail to " + std::string(address != nullptr ? address : "") +
                              " via " + settings.host + ": " + outcome.step + " failed (" +
@@ -119,4 +171,21 @@ QV_API int QVUI_SendMailBodySubject(HWND owner, const char* address, const char*
                                     const char* body, const volatile BYTE* cancel) {
   (void)owner;
   return qvui::smtp::Guarded(address, subject, body, cancel);
+}
+
+QV_API int QVUI_SendMailToEach(HWND owner, const char* address, const char* subject, const char* body,
+                               const volatile BYTE* cancel, QVUI_MAIL_OUTCOME* outcome) {
+  (void)owner;
+  QVUI_MAIL_OUTCOME ignored;
+  QVUI_MAIL_OUTCOME* out = outcome != nullptr ? outcome : &ignored;
+  out->reason[0] = out->refused[0] = out->deferred[0] = '\0';
+  try {
+    return qvui::smtp::SendWith(address, subject, body, cancel, {}, out);
+  } catch (const std::bad_alloc&) {
+    lstrcpynA(out->reason, "out of memory", sizeof out->reason);
+    return QVUI_MAIL_NO_MEMORY;
+  } catch (...) {
+    lstrcpynA(out->reason, "the network could not be used", sizeof out->reason);
+    return QVUI_MAIL_NO_NETWORK;
+  }
 }

@@ -64,3 +64,22 @@ QV_API int QVUI_SendMailBody(HWND owner, const char* address, const char* reserv
 // settings file.
 QV_API int QVUI_SendMailBodySubject(HWND owner, const char* address, const char* subject,
                                     const char* body, const volatile BYTE* cancel);
+
+// What a send to an address list did, recipient by recipient.
+typedef struct QVUI_MAIL_OUTCOME {
+  CHAR reason[1024];    // why the message did not go (or the last refusal): the step and the
+                        // server's reply or the connection error; "" when nothing failed
+  CHAR refused[2048];   // recipients refused for good, "address: reply" joined by "; "
+  CHAR deferred[2048];  // recipients the message has not reached yet but may reach at a later
+                        // try (refused for now, or the send failed as a whole), joined by "; "
+} QVUI_MAIL_OUTCOME;
+
+// Sends `body` to every recipient of `address` that the server takes: an
+// address may also be written "Display Name <user@host>"; a recipient that is
+// unusable or that the server refuses is left out and named in *outcome
+// instead of stopping the mail for the others. QVUI_MAIL_SENT when at least
+// one recipient was taken and the server accepted the message; otherwise the
+// result of the failed step. `subject` as for QVUI_SendMailBodySubject;
+// `outcome` may be null.
+QV_API int QVUI_SendMailToEach(HWND owner, const char* address, const char* subject, const char* body,
+                               const volatile BYTE* cancel, QVUI_MAIL_OUTCOME* outcome);

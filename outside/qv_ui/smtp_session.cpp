@@ -73,10 +73,29 @@ class Dialogue {
     }
     const Message& m = job_.message;
     if (!Step("MAIL FROM", "MAIL FROM:<" + m.from + ">\r\n", {250}, t.reply_ms, true)) return Quit();
+    size_t taken = 0;
+    int last_refusal = 0;
     for (const std::string& recipient : m.recipients) {
-      if (!Step("RCPT TO", "RCPT TO:<" + recipient + ">\r\n", {250, 251}, t.reply_ms, true)) {
-        return Quit();
+      if (Step("RCPT TO", "RCPT TO:<" + recipient + ">\r\n", {250, 251}, t.reply_ms, true)) {
+        ++taken;
+        continue;
       }
+      // A recipient the server refused; the session goes on with the others.
+      if (!job_.each_recipient || !refused_) return Quit();
+      last_refusal = outcome_->result;
+      if (reply_.code >= 400 && reply_.code < 500) {
+        outcome_->deferred.push_back(recipient);
+        outcome_->deferred_reason = "RCPT TO " + recipient + ": " + reply_.Text();
+      } else {
+        outcome_->refused.emplace_back(recipient, reply_.Text());
+      }
+      refused_ = false;
+      outcome_->result = QVUI_MAIL_SENT;
+    }
+    if (taken == 0) {
+      refused_ = true;
+      Fail(last_refusal);
+      return Quit();
     }
     if (!Step("DATA", "DATA\r\n", {354}, t.reply_ms, true)) return Quit();
     // Until the closing dot has gone out the server keeps nothing, so the
@@ -119,9 +138,8 @@ class Dialogue {
   bool refused_ = false;  // the last step ended with a server refusal
 };
 
-}  // namespace
-
-Outcome Send(const Job& job) {
+// The job checked as it stands, then the dialogue.
+Outcome SendChecked(const Job& job) {
   Outcome outcome;
   outcome.step = "addresses";
   const Message& m = job.message;
@@ -160,6 +178,37 @@ Outcome Send(const Job& job) {
   }
   Dialogue dialogue(job, &outcome);
   dialogue.Run();
+  return outcome;
+}
+
+}  // namespace
+
+Outcome Send(const Job& job) {
+  if (!job.each_recipient) return SendChecked(job);
+  // Unusable recipients are refused here; the rest go to the server.
+  Job usable = job;
+  usable.message.recipients.clear();
+  std::vector<std::pair<std::string, std::string>> unusable;
+  for (const std::string& recipient : job.message.recipients) {
+    if (IsUsableAddress(recipient)) {
+      usable.message.recipients.push_back(recipient);
+    } else {
+      unusable.emplace_back(recipient, "not a usable address");
+    }
+  }
+  Outcome outcome = SendChecked(usable);
+  outcome.refused.insert(outcome.refused.begin(), unusable.begin(), unusable.end());
+  if (outcome.result != QVUI_MAIL_SENT && outcome.result != QVUI_MAIL_BAD_ADDRESS &&
+      outcome.result != QVUI_MAIL_BAD_HEADER) {
+    // Nobody got the message: every recipient not refused for good may get
+    // it at a later try (a bad sender address or subject fails every try).
+    outcome.deferred.clear();
+    for (const std::string& recipient : usable.message.recipients) {
+      bool refused = false;
+      for (const auto& r : outcome.refused) refused = refused || r.first == recipient;
+      if (!refused) outcome.deferred.push_back(recipient);
+    }
+  }
   return outcome;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qvplatform.h"
 #include "smtp_settings.h"
@@ -25,6 +27,13 @@ struct Outcome {
   std::string step;
   std::string reply;
   int reply_code = 0;
+  // With Job::each_recipient: the recipients refused for good (unusable, or
+  // a 5xx answer to RCPT), each with the reason, and those the message did
+  // not reach but may reach later (a 4xx answer to RCPT, or every recipient
+  // not refused for good when the send failed as a whole).
+  std::vector<std::pair<std::string, std::string>> refused;
+  std::vector<std::string> deferred;
+  std::string deferred_reason;  // "RCPT TO <address>: reply" of the last one refused for now
 };
 
 struct Job {
@@ -34,6 +43,10 @@ struct Job {
   Timeouts timeouts;
   std::string client_domain;  // the EHLO argument; empty: from the local host
   const volatile BYTE* cancel = nullptr;
+  // Sends to every recipient the server takes: a refused or unusable
+  // recipient is left out (and named in the outcome) instead of ending the
+  // send; the message goes when at least one recipient was taken.
+  bool each_recipient = false;
 };
 
 // Checks the job's addresses and subject, then runs the dialogue. Starts and

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,7 +242,7 @@ TEST_F(SmtpDialogueTest, ForgedAddressesAndHeadersAreRefusedBeforeConnecting) {
   PointAt(server);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, "a@x.test>\r\nRCPT TO:<b@x.test", nullptr, nullptr, "t", nullptr),
             QVUI_MAIL_BAD_ADDRESS);
-  EXPECT_EQ(QVUI_SendMailBody(nullptr, "ok@x.test; <b@x.test>", nullptr, nullptr, "t", nullptr),
+  EXPECT_EQ(QVUI_SendMailBody(nullptr, "ok@x.test; <b@x.test>c@x.test", nullptr, nullptr, "t", nullptr),
             QVUI_MAIL_BAD_ADDRESS);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, " ; , ", nullptr, nullptr, "t", nullptr), QVUI_MAIL_BAD_ADDRESS);
   EXPECT_EQ(QVUI_SendMailBody(nullptr, nullptr, nullptr, nullptr, "t", nullptr), QVUI_MAIL_BAD_ADDRESS);
@@ -303,6 +305,50 @@ TEST_F(SmtpDialogueTest, FailuresLeaveADebugLine) {
   EXPECT_NE(debug.find("RCPT TO"), std::string::npos);
   EXPECT_NE(debug.find("550 5.1.1 unknown user"), std::string::npos);
   EXPECT_EQ(debug.substr(debug.size() - 2), "\r\n");
+}
+
+// Sending to each recipient the server takes: who got the mail, who never
+// will (with the server's word), who may at a later try, and why not.
+TEST_F(SmtpDialogueTest, ToEachRecipientNamesTheRefusedAndTheDeferred) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> replies;  // by recipient
+    const char* address;
+    const char* subject;
+    bool serverOff;
+    int result;
+    const char* reason;
+    const char* refused;
+    const char* deferred;
+  };
+  const Case cases[] = {
+      {"some refused, one for now",
+       {{"no@x.test", "550 5.1.1 no such user\r\n"}, {"later@x.test", "452 4.2.2 mailbox full\r\n"}},
+       "Ok <ok@x.test>; no@x.test, Later <later@x.test>; bad <<x", "Hi", false, QVUI_MAIL_SENT,
+       "RCPT TO later@x.test: 452 4.2.2 mailbox full",
+       "bad <<x: not a usable address; no@x.test: 550 5.1.1 no such user", "later@x.test"},
+      {"every one refused", {{"no@x.test", "550 no such user\r\n"}}, "no@x.test", "Hi", false,
+       QVUI_MAIL_REFUSED_PERMANENT, "RCPT TO: 550 no such user", "no@x.test: 550 no such user", ""},
+      {"a forged subject", {}, "ok@x.test", "Hi\r\nBcc: x@y.test", false, QVUI_MAIL_BAD_HEADER, "subject: ", "", ""},
+      {"the server switched off", {}, "a@x.test; B <b@x.test>", "Hi", true, QVUI_MAIL_CONNECT_FAILED, "connect: ",
+       "", "a@x.test; b@x.test"},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    script.recipient_replies = c.replies;
+    auto server = std::make_unique<Server>(script);
+    PointAt(*server);
+    if (c.serverOff) server.reset();  // its port now refuses
+    QVUI_MAIL_OUTCOME outcome;
+    EXPECT_EQ(QVUI_SendMailToEach(nullptr, c.address, c.subject, "body", nullptr, &outcome), c.result) << c.name;
+    EXPECT_EQ(std::string(outcome.reason).rfind(c.reason, 0), 0u) << c.name << ": " << outcome.reason;
+    EXPECT_STREQ(outcome.refused, c.refused) << c.name;
+    EXPECT_STREQ(outcome.deferred, c.deferred) << c.name;
+    if (server && c.result == QVUI_MAIL_SENT) {
+      ASSERT_TRUE(server->WaitForData());
+      EXPECT_NE(server->Data().find("body"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -117,18 +117,43 @@ void QuotedPrintableLine(const std::string& line, std::vector<std::string>* out)
 
 }  // namespace
 
+namespace {
+
+// One part of an address list as the envelope takes it: the text between '<'
+// and '>' when the part names its address that way ("Ops <ops@x.test>"),
+// else the part itself; trimmed either way.
+std::string EnvelopeAddress(const std::string& part) {
+  const size_t open = part.rfind('<');
+  if (open != std::string::npos) {
+    const size_t close = part.find('>', open);
+    // Nothing but blanks may follow the closing '>'.
+    if (close != std::string::npos && Trim(part.substr(close + 1)).empty()) {
+      return Trim(part.substr(open + 1, close - open - 1));
+    }
+  }
+  return Trim(part);
+}
+
+}  // namespace
+
 std::vector<std::string> SplitAddresses(const char* list) {
   std::vector<std::string> parts;
   if (list == nullptr) return parts;
   std::string part;
+  bool quoted = false;   // inside a quoted display name ("Doe, Jane")
+  bool bracket = false;  // inside <...>
   for (const char* p = list;; ++p) {
-    if (*p == ';' || *p == ',' || *p == '\0') {
-      std::string trimmed = Trim(part);
-      if (!trimmed.empty()) parts.push_back(std::move(trimmed));
+    if (*p == '\0' || (!quoted && !bracket && (*p == ';' || *p == ','))) {
+      std::string address = EnvelopeAddress(part);
+      if (!address.empty()) parts.push_back(std::move(address));
       part.clear();
       if (*p == '\0') break;
+      quoted = bracket = false;
       continue;
     }
+    if (*p == '"' && !bracket) quoted = !quoted;
+    if (*p == '<' && !quoted) bracket = true;
+    if (*p == '>' && !quoted) bracket = false;
     part += *p;
   }
   return parts;

@@ -9,8 +9,11 @@
 
 namespace qvui::smtp {
 
-// The parts of an address list split on ';' and ',', blanks around each
-// dropped and empty parts skipped, in their order.
+// The addresses of an address list split on ';' and ',', blanks around each
+// dropped and empty parts skipped, in their order. A part may name its
+// address with a display name, "Ops Team <ops@x.test>" or
+// "\"Doe, Jane\" <jane@x.test>": the address between '<' and '>' is taken
+// (a separator inside quotes or brackets does not split).
 std::vector<std::string> SplitAddresses(const char* list);
 
 // True when `address` can stand in an SMTP path "<address>" and a header: not

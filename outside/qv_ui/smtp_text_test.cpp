@@ -56,6 +56,23 @@ TEST(SmtpTextTest, AddressListsSplitOnSemicolonsAndCommas) {
   EXPECT_TRUE(SplitAddresses(nullptr).empty());
 }
 
+TEST(SmtpTextTest, AddressListsTakeTheAddressOfADisplayNameForm) {
+  const struct {
+    const char* list;
+    std::vector<std::string> addresses;
+  } cases[] = {
+      {"Ops Team <ops@x.test>", {"ops@x.test"}},
+      {"Ops <ops@x.test>, Dev <dev@y.test>; plain@z.test", {"ops@x.test", "dev@y.test", "plain@z.test"}},
+      {"\"Doe, Jane\" <jane@x.test>;\"Roe; Rick\" <rick@x.test>", {"jane@x.test", "rick@x.test"}},
+      {" < spaced@x.test > ", {"spaced@x.test"}},
+      // Text after the closing bracket, or an unclosed bracket, leaves the part
+      // as written, which the address check then refuses.
+      {"Ops <ops@x.test> extra", {"Ops <ops@x.test> extra"}},
+      {"Ops <ops@x.test", {"Ops <ops@x.test"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitAddresses(c.list), c.addresses) << c.list;
+}
+
 TEST(SmtpTextTest, AddressesThatWouldForgeCommandsAreUnusable) {
   EXPECT_TRUE(IsUsableAddress("ops@site.test"));
   EXPECT_TRUE(IsUsableAddress("postmaster"));

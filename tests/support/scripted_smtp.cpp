@@ -100,7 +100,15 @@ void SmtpServer::Serve(int client) {
         continue;
       }
       auto found = script_.replies.find(word);
-      const std::string reply = found != script_.replies.end() ? found->second : "500 what?\r\n";
+      std::string reply = found != script_.replies.end() ? found->second : "500 what?\r\n";
+      if (word == "RCPT") {
+        const size_t open = line.find('<');
+        const size_t close = line.find('>', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos) {
+          auto one = script_.recipient_replies.find(line.substr(open + 1, close - open - 1));
+          if (one != script_.recipient_replies.end()) reply = one->second;
+        }
+      }
       Say(client, reply);
       if (word == "DATA" && reply.rfind("354", 0) == 0) in_data = true;
       if (word == "QUIT") break;

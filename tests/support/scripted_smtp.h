@@ -27,6 +27,9 @@ struct SmtpScript {
       {"RSET", "250 reset\r\n"},
       {"QUIT", "221 bye\r\n"},
   };
+  // Replies to RCPT for single recipients, by the address between '<' and
+  // '>' as the client wrote it; other recipients get replies["RCPT"].
+  std::map<std::string, std::string> recipient_replies;
   std::string data_end_reply = "250 queued as 42\r\n";
   // The command word after which the server falls silent ("" = never;
   // "greeting" = it never greets). It then only waits for the client to go.
