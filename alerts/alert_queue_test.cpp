@@ -131,12 +131,16 @@ TEST_F(AlertQueueTest, StartingWaitsForTheSpoolLockBeforeItReadsTheSpool) {
   ASSERT_NE(lock, nullptr);
   dir.write("lert0000.eap", "[Email]\nAddress=ops@example.org\n");
   CEmailAlertQueue queue(Spool().c_str());
-  std::atomic<bool> starting{false};
+  const size_t blockedBefore = qvp::BlockedWaitCount();
+  std::atomic<bool> started{false};
   std::thread starter([&] {
-    starting = true;
     queue.StartWithoutThread();
+    started = true;
   });
-  while (!starting) std::this_thread::yield();
+  // The start blocks on the lock this test holds; a start that does not take
+  // the lock ends instead, and that is the fault.
+  while (qvp::BlockedWaitCount() == blockedBefore && !started) std::this_thread::yield();
+  EXPECT_FALSE(started) << "the start read the spool without waiting for its lock";
   SpoolMail("lert0000.eap", "complete");
   ReleaseMutex(lock);
   starter.join();

@@ -79,9 +79,15 @@ TEST(StatusLogTest, EntriesCarryTheirFieldsInOrder) {
   EXPECT_EQ(entries[4][8].second, "1700000000 " + date);
   EXPECT_EQ(FieldTypes(entries[5]), (std::vector<long>{1, 2, 3, 4, 5, 7, 8, 10}));
 
-  // An unwritable log is no failure of the caller's.
+  // An unwritable log is no failure of the caller's: the call returns, makes
+  // nothing on the way, and a writable log goes on as before.
   StatusLog nowhere(dir.file("no/such/dir/x.log"), "");
   nowhere.Hello();
+  EXPECT_FALSE(dir.exists("no"));
+  log.Goodbye();
+  const std::vector<Entry> after = ReadLog(dir.file("qvm_alrt.log"));
+  ASSERT_EQ(after.size(), entries.size() + 1);
+  EXPECT_EQ(after.back()[1].second, "GOODBYE");
 }
 
 TEST(StatusLogTest, LastAlertsGiveEachProfilesLastAlertAlsoUnderANewId) {

@@ -349,4 +349,9 @@ void ResetVersionForTests();
 void CaptureDebugOutput(bool on);
 std::string TakeDebugOutput();
 
+// How many threads are blocked in a wait of the layer right now (on events,
+// mutexes, semaphores, threads, the message queue): a test knows by it that a
+// thread it started has reached its wait.
+size_t BlockedWaitCount();
+
 }  // namespace qvp
