@@ -102,33 +102,30 @@ bool CPagerAlert::Read(const char* path) {
   if (!TakePath(path)) return false;
   const char* file = m_ownPath.Get();
   ReadTexts(file, true);
-  m_testMode = ReadAlertInt(kSection, "TestMode", 0, file) == 1;
+  ReadCommonSettings(file);
   m_mode = ReadAlertInt(kSection, "Mode", 0, file);
   m_deliveryMode = ReadAlertInt(kSection, "DeliveryMode", 0, file);
+  m_connectDelay = ReadAlertInt(kSection, "ConnectDelay", 15, file);
+  return true;
+}
+
+void CPagerAlert::ReadCommonSettings(const char* file) {
+  m_testMode = ReadAlertInt(kSection, "TestMode", 0, file) == 1;
   m_priority = ReadAlertInt(kSection, "Priority", 1, file);
   m_dialDelay = ReadAlertInt(kSection, "DialDelay", 40, file);
   m_pinDelay = ReadAlertInt(kSection, "PINDelay", 8, file);
-  m_connectDelay = ReadAlertInt(kSection, "ConnectDelay", 15, file);
   m_baudRate = ReadAlertInt(kSection, "BaudRate", 16, file);
   m_dataBits = ReadAlertInt(kSection, "DataBits", 7, file);
   m_stopBits = ReadAlertInt(kSection, "StopBits", 2, file);
   m_parity = ReadAlertInt(kSection, "Parity", 1024, file);
-  return true;
 }
 
 bool CPagerAlert::ReadLegacy(const char* path) {
   if (!TakePath(path)) return false;
   const char* file = m_ownPath.Get();
   ReadTexts(file, false);
-  m_testMode = ReadAlertInt(kSection, "TestMode", 0, file) == 1;
+  ReadCommonSettings(file);
   const int oldMode = ReadAlertInt(kSection, "Mode", 0, file);
-  m_priority = ReadAlertInt(kSection, "Priority", 1, file);
-  m_dialDelay = ReadAlertInt(kSection, "DialDelay", 40, file);
-  m_pinDelay = ReadAlertInt(kSection, "PINDelay", 8, file);
-  m_baudRate = ReadAlertInt(kSection, "BaudRate", 16, file);
-  m_dataBits = ReadAlertInt(kSection, "DataBits", 7, file);
-  m_stopBits = ReadAlertInt(kSection, "StopBits", 2, file);
-  m_parity = ReadAlertInt(kSection, "Parity", 1024, file);
   switch (oldMode) {
     case 0:
       m_mode = 0;

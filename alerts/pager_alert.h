@@ -124,6 +124,8 @@ class CPagerAlert {
  private:
   bool TakePath(const char* path);
   void ReadTexts(const char* file, bool withNumber);
+  // The test flag, priority, delays and line settings both formats keep alike.
+  void ReadCommonSettings(const char* file);
   void ApplyDefaults();
 
   OwnedText m_portName;

@@ -64,6 +64,11 @@ bool GetAlertHelpPath(char* out, size_t size) {
   return JoinLocal("HELP\\ENGLISH\\QVM_ALRT.HLP", out, size);
 }
 
+void ShowAlertHelp(HWND window, DWORD context) {
+  char help[MAX_PATH];
+  if (GetAlertHelpPath(help, sizeof help)) WinHelpA(window, help, HELP_CONTEXT, context);
+}
+
 bool EnsureReportDirectory(HWND owner, const char* reportPath, bool quiet) {
   const std::string path = reportPath != nullptr ? reportPath : "";
   const size_t lastSlash = path.find_last_of("\\/");

@@ -18,6 +18,8 @@ bool GetMemorizedReportDirectory(char* out, size_t size);  // the data directory
 bool GetScheduleEventDirectory(char* out, size_t size);    // the data directory
 bool GetAlertIniPath(char* out, size_t size);          // <local>QVM_ALRT\QVM_ALRT.INI
 bool GetAlertHelpPath(char* out, size_t size);         // <local>HELP\ENGLISH\QVM_ALRT.HLP
+// Opens the plug-in's help at `context` for `window` (nothing when no path is known).
+void ShowAlertHelp(HWND window, DWORD context);
 
 // Makes sure the directory of `reportPath` (everything before its last
 // backslash) exists. A bare drive ("C:") counts as existing. Unless quiet, the

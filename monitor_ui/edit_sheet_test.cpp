@@ -1,5 +1,6 @@
 // The edit sheet: changing, copying and the checks of pages never opened.
 #include "alert_config.h"
+#include "page_common.h"
 #include "sheet_test_support.h"
 
 namespace {
@@ -116,6 +117,32 @@ TEST_F(EditSheetTest, ACopyIsANewProfileAndADeleteRemovesItsFile) {
   EXPECT_EQ(Read("lert0001.amp", "Profile", "Description"), "Copy of Web");
   EXPECT_EQ(plugin_->DeleteProfile(nullptr, copy), PLUGIN_DONE);
   EXPECT_FALSE(dir_.exists("qvm_alrt/datfiles/lert0001.amp"));
+}
+
+// Paging services are named by the settings file, which a user may write by
+// hand: a name of any length is listed, picked and taken whole.
+TEST_F(EditSheetTest, AWebPagingServiceWithALongNameIsListedAndTakenWhole) {
+  PROFILE* row = SavedProfile(MONITOR_HTTP, "127.0.0.1", 8080);
+  ASSERT_NE(row, nullptr);
+  const std::string name(300, 'S');
+  dir_.write("qvm_alrt/qvm_alrt.ini", "[AlphaWebPageService]\nShort=http://a.example/p?%arg:pin=1%\n" + name +
+                                          "=http://b.example/p?%arg:pin=2%\n");
+  UiDriver d;
+  std::string shown;
+  d.OnDialog(31004).Do([](HWND page) { SendMessageA(GetParent(page), PSM_SETCURSEL, kEditPagerPage, 0); });
+  d.OnDialog(31012).Click(1028).Click(1041).Click(1024).Do([&](HWND page) {
+    HWND combo = GetDlgItem(page, 1160);
+    const LRESULT index =
+        SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    ASSERT_GE(index, 0);
+    shown = ComboItemText(combo, index);
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1160, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }).Click(IDCANCEL);
+  PROFILE* out = nullptr;
+  plugin_->EditProfile(nullptr, row, &out);
+  EXPECT_EQ(d.Problems(), Lines{});
+  EXPECT_EQ(shown, name);
 }
 
 }  // namespace

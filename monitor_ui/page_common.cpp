@@ -104,6 +104,16 @@ std::string ControlText(HWND page, int id, size_t limit) {
   return text;
 }
 
+std::string ComboItemText(HWND combo, LRESULT index) {
+  if (index < 0) return {};
+  const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT got = SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got > 0 && got <= length ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
 long ControlNumber(HWND page, int id) {
   const std::string text = ControlText(page, id, 32);
   long value = 0;

@@ -86,6 +86,9 @@ void BoldControls(HWND page, std::initializer_list<int> ids);
 void ReleasePageDecor(HWND page);
 
 std::string ControlText(HWND page, int id, size_t limit = 2048);
+// The text of item `index` of a combo box's list, whatever its length; empty
+// for no such item.
+std::string ComboItemText(HWND combo, LRESULT index);
 // Decimal value of a field: leading digits, 0 for none.
 long ControlNumber(HWND page, int id);
 void SetControlNumber(HWND page, int id, long value);

@@ -79,16 +79,11 @@ void FillServices(HWND page) {
   const std::string current = WebServiceName(pager->GetWebPageUrl());
   const LRESULT found = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                      reinterpret_cast<LPARAM>(current.c_str()));
-  char text[256] = {};
-  if (found >= 0 && !current.empty()) {
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(text));
-  }
-  if (found >= 0 && current == text) {
+  if (found >= 0 && !current.empty() && current == ComboItemText(combo, found)) {
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
   } else if (SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0) {
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    SendMessageA(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
-    TakeService(page, pager, text);
+    TakeService(page, pager, ComboItemText(combo, 0));
   }
 }
 
@@ -209,13 +204,9 @@ INT_PTR CALLBACK PagerAlertDlg(HWND page, UINT message, WPARAM wParam, LPARAM lP
       const int id = LOWORD(wParam);
       if (id == kService && HIWORD(wParam) == CBN_SELCHANGE) {
         CPagerAlert* pager = PagerOf(g_pager.profile);
-        char text[256] = {};
-        const LRESULT index = SendDlgItemMessageA(page, kService, CB_GETCURSEL, 0, 0);
-        if (pager != nullptr && index >= 0) {
-          SendDlgItemMessageA(page, kService, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                              reinterpret_cast<LPARAM>(text));
-          TakeService(page, pager, text);
-        }
+        HWND combo = GetDlgItem(page, kService);
+        const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+        if (pager != nullptr && index >= 0) TakeService(page, pager, ComboItemText(combo, index));
         return TRUE;
       }
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;

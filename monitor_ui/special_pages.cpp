@@ -172,9 +172,7 @@ bool StoreServicePage(HWND page, CMonitorProfile* profile, int failIndex) {
   std::string name;
   const char* key = nullptr;
   if (index >= 0) {
-    char text[256];
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    name = text;
+    name = ComboItemText(combo, index);
     key = reinterpret_cast<const char*>(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   }
   if (name.empty()) {

@@ -405,11 +405,9 @@ INT_PTR CALLBACK ReportDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             TakePages(dialog, state, false);
           }
           return TRUE;
-        case IDC_HELP_BUTTON: {
-          char help[MAX_PATH];
-          if (GetAlertHelpPath(help, sizeof help)) WinHelpA(dialog, help, HELP_CONTEXT, 9051);
+        case IDC_HELP_BUTTON:
+          ShowAlertHelp(dialog, 9051);
           return TRUE;
-        }
         case IDCANCEL:
           EndDialog(dialog, 0);
           return TRUE;

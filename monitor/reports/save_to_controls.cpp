@@ -214,11 +214,9 @@ INT_PTR CALLBACK WebServerLoginDlg(HWND dialog, UINT message, WPARAM wParam, LPA
         case IDCANCEL:
           EndDialog(dialog, 2);
           return TRUE;
-        case IDC_HELP_BUTTON: {
-          char help[MAX_PATH];
-          if (GetAlertHelpPath(help, sizeof help)) WinHelpA(dialog, help, HELP_CONTEXT, 9068);
+        case IDC_HELP_BUTTON:
+          ShowAlertHelp(dialog, 9068);
           return TRUE;
-        }
         default:
           return FALSE;
       }

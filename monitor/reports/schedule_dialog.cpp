@@ -203,11 +203,9 @@ INT_PTR CALLBACK ScheduleDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         case IDOK:
           Save(dialog, state);
           return TRUE;
-        case IDC_HELP_BUTTON: {
-          char help[MAX_PATH];
-          if (GetAlertHelpPath(help, sizeof help)) WinHelpA(dialog, help, HELP_CONTEXT, 9067);
+        case IDC_HELP_BUTTON:
+          ShowAlertHelp(dialog, 9067);
           return TRUE;
-        }
         case IDCANCEL:
           EndDialog(dialog, 0);
           return TRUE;
