@@ -51,12 +51,15 @@ void CBitmapButton::Draw(HDC dc) {
   const int pictureBottom = m_bitmap != nullptr && m_part.bottom > 0 ? kPictureTop + m_part.bottom : 0;
   RECT room{2, pictureBottom + 2, client.right - 2, client.bottom - 2};
   const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+  // The label in the dialogs' font, which a button 75 pixels wide holds.
+  HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT need = room;
   DrawTextA(dc, label, -1, &need, format | DT_CALCRECT);
   const int spare = (room.bottom - room.top) - (need.bottom - need.top);
   if (spare > 0) room.top += spare / 2;
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, label, -1, &room, format);
+  SelectObject(dc, previousFont);
 }
 
 LRESULT CBitmapButton::OnPaint() {

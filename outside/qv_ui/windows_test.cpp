@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qv_ui_windows.h"
+#include "qvplatform/display.h"
 #include "qvplatform/gdi_paint_log.h"
 
 namespace {
@@ -83,6 +84,9 @@ TEST(CWindowTest, TheToolbarStacksItsButtonsInOneColumnAndAClickReachesTheButton
 // A plug-in names its module in two lines ("Monitoring\nAlerting"): each
 // line shows whole, centred, below the picture, and no line holds the break.
 TEST(CWindowTest, AButtonLabelOfTwoLinesShowsBothLinesWholeBelowThePicture) {
+  // Measured with the fonts a screen shows, where they are installed.
+  const bool raster = qvp::RasterTextEnabled();
+  if (qvp::RasterTextAvailable()) qvp::SetRasterText(true);
   Probe frame;
   HWND parent = frame.Create(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
   Clickable button;
@@ -101,8 +105,8 @@ TEST(CWindowTest, AButtonLabelOfTwoLinesShowsBothLinesWholeBelowThePicture) {
   ASSERT_NE(first, nullptr) << log.JoinedText();
   ASSERT_NE(second, nullptr) << log.JoinedText();
   for (const qvp::PaintRecord* line : {first, second}) {
-    EXPECT_GE(line->rect.left, 0) << line->text;
-    EXPECT_LE(line->rect.right, preferred.cx) << line->text;
+    EXPECT_GE(line->rect.left, 2) << line->text;
+    EXPECT_LE(line->rect.right, preferred.cx - 2) << line->text;
     EXPECT_GE(line->rect.top, 6 + 32) << line->text;  // below the picture
     EXPECT_LE(line->rect.bottom, preferred.cy) << line->text;
     // Centred: as much room on either side.
@@ -111,6 +115,7 @@ TEST(CWindowTest, AButtonLabelOfTwoLinesShowsBothLinesWholeBelowThePicture) {
   EXPECT_GE(second->rect.top, first->rect.bottom);
   DestroyWindow(parent);
   DeleteObject(picture);
+  qvp::SetRasterText(raster);
 }
 
 TEST(CWindowTest, TransparentDrawingLeavesTheKeyColourOut) {
