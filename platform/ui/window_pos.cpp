@@ -219,7 +219,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     // What the window drew at its old size (the edges of a frame that now lie
     // inside it, ...) is not on its new face: it paints that face anew, and
     // where it paints nothing, what is under it shows, as on a screen.
-    if (!(pos.flags & SWP_NOSIZE) || (pos.flags & SWP_FRAMECHANGED)) ForgetPaintedPixels(hWnd);
+    if (!(pos.flags & SWP_NOSIZE)) ForgetPaintedPixels(hWnd);
     if (!(pos.flags & SWP_NOREDRAW)) {
       // A window that appears is exposed whole, its children too (they were
       // not on the screen, whatever their update regions said); a window that
