@@ -25,6 +25,7 @@ constexpr int kSkipId = 8350;
 constexpr int kRunId = 8351;
 constexpr int kPauseId = 8352;
 constexpr int kPicture = 1149;
+constexpr COLORREF kPictureKey = RGB(255, 0, 255);
 constexpr UINT kRunningText = 9107;
 constexpr UINT kPausedText = 9108;
 
@@ -76,7 +77,9 @@ void PaintPicture(HWND dialog, const CountdownState* state) {
     GetObjectA(state->picture, sizeof size, &size);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, state->picture);
-    BitBlt(dc, place.left + 2, place.top + 2, size.bmWidth, size.bmHeight, source, 0, 0, SRCCOPY);
+    // The clock's picture is magenta where the dialog shows through.
+    TransparentBlt(dc, place.left + 2, place.top + 2, size.bmWidth, size.bmHeight, source, 0, 0, size.bmWidth,
+                   size.bmHeight, kPictureKey);
     SelectObject(source, old);
     DeleteDC(source);
   }

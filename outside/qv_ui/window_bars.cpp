@@ -6,8 +6,9 @@
 
 namespace {
 
-constexpr int kButtonHeight = 64;
-constexpr int kLabelHeight = 16;
+// The picture at the top, below it up to two lines of label ("Monitoring\nAlerting").
+constexpr int kButtonHeight = 72;
+constexpr int kPictureTop = 6;
 
 }  // namespace
 
@@ -38,16 +39,27 @@ void CBitmapButton::Draw(HDC dc) {
     BitBlt(partDc, 0, 0, m_part.right, m_part.bottom, memory, m_part.left, m_part.top, SRCCOPY);
     SelectObject(partDc, partPrevious);
     DeleteDC(partDc);
-    QVUI_DrawTransparentBitmap(dc, part, x, 6, RGB(255, 0, 255));
+    QVUI_DrawTransparentBitmap(dc, part, x, kPictureTop, RGB(255, 0, 255));
     DeleteObject(part);
     SelectObject(memory, previous);
     DeleteDC(memory);
   }
+  // The label's lines (a plug-in may break its label with "\n"), centred
+  // in the room below the picture; an '&' is shown as it is.
   char label[100] = "";
   GetWindowTextA(m_hWnd, label, sizeof label);
-  RECT text{0, client.bottom - kLabelHeight - 4, client.right, client.bottom - 4};
+  const int pictureBottom = m_bitmap != nullptr && m_part.bottom > 0 ? kPictureTop + m_part.bottom : 0;
+  RECT room{2, pictureBottom + 2, client.right - 2, client.bottom - 2};
+  const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+  // The label in the dialogs' font, which a button 75 pixels wide holds.
+  HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT need = room;
+  DrawTextA(dc, label, -1, &need, format | DT_CALCRECT);
+  const int spare = (room.bottom - room.top) - (need.bottom - need.top);
+  if (spare > 0) room.top += spare / 2;
   SetBkMode(dc, TRANSPARENT);
-  DrawTextA(dc, label, -1, &text, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  DrawTextA(dc, label, -1, &room, format);
+  SelectObject(dc, previousFont);
 }
 
 LRESULT CBitmapButton::OnPaint() {

@@ -1,7 +1,12 @@
-// CWindow's dispatch, the toolbar's column layout and transparent drawing.
+// CWindow's dispatch, the toolbar's column layout, the buttons' labels and
+// transparent drawing.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "qv_ui_windows.h"
+#include "qvplatform/display.h"
+#include "qvplatform/gdi_paint_log.h"
 
 namespace {
 
@@ -74,6 +79,43 @@ TEST(CWindowTest, TheToolbarStacksItsButtonsInOneColumnAndAClickReachesTheButton
   SendMessageA(first.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   SendMessageA(first.Window(), WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
   EXPECT_EQ(first.clicks, 0);
+}
+
+// A plug-in names its module in two lines ("Monitoring\nAlerting"): each
+// line shows whole, centred, below the picture, and no line holds the break.
+TEST(CWindowTest, AButtonLabelOfTwoLinesShowsBothLinesWholeBelowThePicture) {
+  // Measured with the fonts a screen shows, where they are installed.
+  const bool raster = qvp::RasterTextEnabled();
+  if (qvp::RasterTextAvailable()) qvp::SetRasterText(true);
+  Probe frame;
+  HWND parent = frame.Create(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+  Clickable button;
+  ASSERT_NE(button.CreateButton(parent, 1, "Monitoring\nAlerting"), nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 32, 32);
+  ReleaseDC(nullptr, screen);
+  button.SetBitmap(picture, 0, 0, 32, 32);
+  SIZE preferred = button.GetPreferedLayoutSize();
+  button.MoveTo(0, 0, preferred.cx, preferred.cy);
+  qvp::ClearWindowPaintLog(button.Window());
+  RedrawWindow(button.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const qvp::PaintLog log = qvp::GetWindowPaintLog(button.Window());
+  const qvp::PaintRecord* first = log.FindText("Monitoring");
+  const qvp::PaintRecord* second = log.FindText("Alerting");
+  ASSERT_NE(first, nullptr) << log.JoinedText();
+  ASSERT_NE(second, nullptr) << log.JoinedText();
+  for (const qvp::PaintRecord* line : {first, second}) {
+    EXPECT_GE(line->rect.left, 2) << line->text;
+    EXPECT_LE(line->rect.right, preferred.cx - 2) << line->text;
+    EXPECT_GE(line->rect.top, 6 + 32) << line->text;  // below the picture
+    EXPECT_LE(line->rect.bottom, preferred.cy) << line->text;
+    // Centred: as much room on either side.
+    EXPECT_LE(std::abs(line->rect.left - (preferred.cx - line->rect.right)), 1) << line->text;
+  }
+  EXPECT_GE(second->rect.top, first->rect.bottom);
+  DestroyWindow(parent);
+  DeleteObject(picture);
+  qvp::SetRasterText(raster);
 }
 
 TEST(CWindowTest, TransparentDrawingLeavesTheKeyColourOut) {

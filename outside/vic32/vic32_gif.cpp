@@ -129,6 +129,7 @@ QV_API int WINAPI loadgif(const char* path, imgdes* image) {
     const int colors = std::min(std::min(map->ColorCount, image->colors), 256);
     for (int i = 0; i < colors; ++i)
       image->palette[i] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red, 0};
+    vic32::ShowPalette(*image);
   }
   return 0;
 }

@@ -30,6 +30,16 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>* bytes) {
   return ok;
 }
 
+void ShowPalette(const imgdes& image) {
+  if (image.hBitmap == nullptr || image.palette == nullptr || image.colors < 1) return;
+  HDC memory = CreateCompatibleDC(nullptr);
+  if (memory == nullptr) return;
+  HGDIOBJ previous = SelectObject(memory, image.hBitmap);
+  SetDIBColorTable(memory, 0, static_cast<UINT>(std::min(image.colors, 256)), image.palette);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+}
+
 }  // namespace vic32
 
 using namespace vic32;
@@ -94,6 +104,7 @@ QV_API int WINAPI copyimage(const imgdes* source, imgdes* target) {
   if (source->palette != nullptr && target->palette != nullptr) {
     const int colors = std::min(source->colors, target->colors);
     std::memcpy(target->palette, source->palette, static_cast<size_t>(std::max(colors, 0)) * sizeof(RGBQUAD));
+    ShowPalette(*target);
   }
   return 0;
 }

@@ -189,6 +189,20 @@ TEST_F(Vic, GifsOfOneToEightBitsInterlacedOrNotDecodeExactly) {
         ASSERT_EQ(row[19], y % static_cast<unsigned>(colors));
       }
       EXPECT_EQ(image.palette[1 % colors].rgbRed, (1 % colors) * 7);
+      // The bitmap itself shows the file's colours, and so does a copy of the
+      // image (the style wizard keeps a copy of its logo and draws its bitmap).
+      imgdes copy{};
+      ASSERT_EQ(alloc_(&copy, info.width, info.height, info.vbitcount), 0);
+      copy_(&image, &copy);
+      const RGBQUAD& ink = image.palette[1];
+      for (const imgdes* shown : {&image, &copy}) {
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(memory, shown->hBitmap);
+        EXPECT_EQ(GetPixel(memory, 0, 1), RGB(ink.rgbRed, ink.rgbGreen, ink.rgbBlue)) << bits;
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+      }
+      free_(&copy);
       HPALETTE palette = nullptr;
       EXPECT_EQ(pal_(&image, &palette), 0);
       EXPECT_NE(palette, nullptr);

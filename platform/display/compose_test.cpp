@@ -133,3 +133,32 @@ TEST(Png, WrittenPixelsReadBackAndBadFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that draws only its edges (an etched static) over a window that
+// fills itself: made smaller, then larger, the frame shows no edge of an
+// earlier size inside it; what it does not paint shows what is under it.
+TEST_F(Compose, AFrameThatChangedSizeShowsNoEdgeOfItsEarlierSize) {
+  HWND top = Make(nullptr, RECT{0, 0, 200, 150}, kGrey);
+  HWND fill = Make(top, RECT{10, 10, 190, 140}, kBlue);
+  HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 5, 5, 190, 140, top, nullptr,
+                               nullptr, nullptr);
+  made_.push_back(frame);
+  PaintAll(top);
+  MoveWindow(frame, 5, 5, 100, 80, TRUE);
+  MoveWindow(fill, 10, 10, 90, 70, TRUE);
+  PaintAll(top);
+  MoveWindow(fill, 10, 10, 180, 130, TRUE);
+  MoveWindow(frame, 5, 5, 190, 140, TRUE);
+  PaintAll(top);
+  Image img;
+  ASSERT_TRUE(qvp::display::ComposeWindow(top, &img));
+  // The frame's edges at its small size ran along x = 104 and y = 84.
+  for (int y = 20; y < 130; ++y)
+    for (int x : {103, 104}) ASSERT_EQ(img.ColorAt(x, y), kBlue) << x << ", " << y;
+  for (int x = 20; x < 180; ++x)
+    for (int y : {83, 84}) ASSERT_EQ(img.ColorAt(x, y), kBlue) << x << ", " << y;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "gdi/dib.h"
 #include "gdi/draw.h"
@@ -291,4 +292,42 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
     Record(*t.dc, std::move(rec));
   }
   return n;
+}
+
+namespace {
+
+// The colour table of the DIB section selected into a memory DC; null when
+// the DC holds none with a table.
+Surface* SelectedDibTable(HDC hdc) {
+  std::shared_ptr<DcObj> dc = LookupDC(hdc);
+  if (!dc || dc->dc_kind != DcKind::kMemory || !dc->st.bitmap || !dc->st.bitmap->dib_section) return nullptr;
+  Surface* s = dc->st.bitmap->surface.get();
+  return s != nullptr && s->bpp() <= 8 ? s : nullptr;
+}
+
+}  // namespace
+
+UINT SetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, const RGBQUAD* prgbq) {
+  if (prgbq == nullptr) return 0;
+  Guard g(Lock());
+  Surface* s = SelectedDibTable(hdc);
+  if (s == nullptr) return 0;
+  const size_t size = size_t{1} << s->bpp();
+  if (iStart >= size) return 0;
+  const size_t count = std::min<size_t>(cEntries, size - iStart);
+  std::vector<RGBQUAD> table = s->colors();
+  if (table.size() < iStart + count) table.resize(iStart + count, RGBQUAD{0, 0, 0, 0});
+  std::copy(prgbq, prgbq + count, table.begin() + static_cast<std::ptrdiff_t>(iStart));
+  s->SetColors(std::move(table));
+  return static_cast<UINT>(count);
+}
+
+UINT GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq) {
+  if (prgbq == nullptr) return 0;
+  Guard g(Lock());
+  Surface* s = SelectedDibTable(hdc);
+  if (s == nullptr || iStart >= s->colors().size()) return 0;
+  const size_t count = std::min<size_t>(cEntries, s->colors().size() - iStart);
+  std::copy_n(s->colors().begin() + static_cast<std::ptrdiff_t>(iStart), count, prgbq);
+  return static_cast<UINT>(count);
 }

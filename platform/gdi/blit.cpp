@@ -33,6 +33,9 @@ bool Visible(const DrawTarget& t, const RECT& r) {
 
 namespace {
 
+// A source pixel of the transparent colour: no COLORREF has a top byte.
+constexpr COLORREF kLeftOut = 0xFF000000u;
+
 bool IsMonoDdb(const Surface& s, const DcObj* dc) {
   if (s.bpp() != 1) return false;
   if (dc == nullptr || dc->dc_kind != DcKind::kMemory || !dc->st.bitmap) return true;
@@ -64,6 +67,10 @@ void RasterBlit(DrawTarget& t, const RECT& dest, const BlitSource* src, uint8_t 
     for (int y = have.top; y < have.bottom; ++y)
       for (int x = have.left; x < have.right; ++x) {
         COLORREF c = src->surface->Get(x, y);
+        if (src->keyed && c == src->key) {
+          buf[static_cast<size_t>(y - have.top) * w + static_cast<size_t>(x - have.left)] = kLeftOut;
+          continue;
+        }
         switch (src->convert) {
           case BlitSource::Convert::kMonoToColor:
             c = src->surface->GetRaw(x, y) ? src->mono_one : src->mono_zero;
@@ -96,6 +103,7 @@ void RasterBlit(DrawTarget& t, const RECT& dest, const BlitSource* src, uint8_t 
           if (sx < have.left || sx >= have.right) continue;
           sv = buf[static_cast<size_t>(sy - have.top) * static_cast<size_t>(have.right - have.left) +
                    static_cast<size_t>(sx - have.left)];
+          if (sv == kLeftOut) continue;
         }
         COLORREF pv = 0;
         if (!pat.empty() && !pat.At(x, y, &pv)) continue;
@@ -146,8 +154,9 @@ RECT SurfaceRect(const DcObj& dc, int x, int y, int w, int h, bool* flip_x, bool
   return RectNormalize(RECT{a.x, a.y, b.x, b.y});
 }
 
+// `key`: with a value, the source colour that is left out (TransparentBlt).
 BOOL DoBlit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-            int hSrc, DWORD rop) {
+            int hSrc, DWORD rop, const COLORREF* key = nullptr) {
   Guard g(Lock());
   DrawTarget t;
   if (!OpenDraw(hdcDest, &t)) return FALSE;
@@ -184,6 +193,11 @@ BOOL DoBlit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
     src.convert = BlitSource::Convert::kColorToMono;
     src.background = src.surface->Quantize(sdc->Resolve(sdc->st.bk_color));
   }
+  if (key != nullptr) {
+    // Compared with the source's own pixels, as the source stores the colour.
+    src.keyed = true;
+    src.key = src.surface->Quantize(*key);
+  }
   RasterBlit(t, dest, &src, code);
   if (Visible(t, dest)) {
     Record(*t.dc, std::move(rec));
@@ -203,6 +217,16 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop) {
   return DoBlit(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+}
+
+BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                    int wSrc, int hSrc, UINT crTransparent) {
+  if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const COLORREF key = crTransparent & 0xFFFFFFu;
+  return DoBlit(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, SRCCOPY, &key);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {

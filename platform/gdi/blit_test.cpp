@@ -149,6 +149,22 @@ TEST(StretchBlt, OneSourcePixelFillsARectangle) {
   DeleteObject(strip);
 }
 
+// A picture with a key colour (magenta) drawn over a background: the key
+// leaves the background, every other colour is copied, stretched as asked.
+TEST(TransparentBlt, LeavesTheKeyColourOutAndStretches) {
+  constexpr COLORREF kKey = RGB(255, 0, 255);
+  Canvas src(2, 2, kKey);
+  SetPixel(src.dc(), 1, 1, kS);
+  Canvas dst(8, 8, kD);
+  EXPECT_TRUE(TransparentBlt(dst.dc(), 2, 2, 4, 4, src.dc(), 0, 0, 2, 2, kKey));
+  EXPECT_EQ(dst.Count(kKey, RECT{0, 0, 8, 8}), 0);
+  EXPECT_EQ(dst.Count(kS, RECT{4, 4, 6, 6}), 4);  // the one pixel, twice as wide and tall
+  EXPECT_EQ(dst.Count(kD, RECT{0, 0, 8, 8}), 60);
+  // Sizes must be positive.
+  EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, -2, 2, src.dc(), 0, 0, 2, 2, kKey));
+  EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 0, 2, kKey));
+}
+
 TEST(PatBlt, UsesTheBrushAndRefusesSourceOperations) {
   Canvas c(8, 8, RGB(0, 0, 0));
   HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(255, 0, 0));

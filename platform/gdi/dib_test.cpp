@@ -120,6 +120,29 @@ TEST(DibSection, PalettedPixelsUseTheNearestTableEntry) {
   EXPECT_EQ(GetPixel(s.dc, 1, 0), RGB(200, 200, 200));
 }
 
+// A decoder that writes the palette after making the section hands it over
+// with SetDIBColorTable: the same indexes then show the new colours.
+TEST(DibSection, TheColourTableCanBeSetAfterTheSectionIsMade) {
+  Bmi b = MakeBmi(2, 1, 8, 2);
+  b.colors[0] = RGBQUAD{0, 0, 0, 0};
+  b.colors[1] = RGBQUAD{1, 1, 1, 0};
+  Section s(b);
+  s.bits[0] = 0;
+  s.bits[1] = 1;
+  const RGBQUAD logo[2] = {RGBQUAD{255, 255, 255, 0}, RGBQUAD{128, 0, 0, 0}};
+  EXPECT_EQ(SetDIBColorTable(s.dc, 0, 2, logo), 2u);
+  EXPECT_EQ(GetPixel(s.dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(s.dc, 1, 0), RGB(0, 0, 128));
+  RGBQUAD back[3] = {};
+  EXPECT_EQ(GetDIBColorTable(s.dc, 1, 3, back), 1u);
+  EXPECT_EQ(back[0].rgbBlue, 128);
+  // Past the table's end, or a DC without a paletted section: nothing.
+  EXPECT_EQ(SetDIBColorTable(s.dc, 256, 1, logo), 0u);
+  HDC plain = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SetDIBColorTable(plain, 0, 2, logo), 0u);
+  DeleteDC(plain);
+}
+
 TEST(DibSection, SixteenBitColoursAreQuantisedEvenWithATable) {
   // 16 bits per pixel with a 13-entry colour table: the table is only a hint,
   // pixels are 5-5-5.

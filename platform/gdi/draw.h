@@ -31,6 +31,8 @@ struct BlitSource {
   COLORREF mono_zero = 0;     // kMonoToColor: colour of 0 (black) bits: the destination's text colour
   COLORREF mono_one = 0;      // kMonoToColor: colour of 1 (white) bits: the destination's background colour
   COLORREF background = 0;    // kColorToMono: the source colour that becomes white
+  bool keyed = false;         // source pixels of colour `key` (as stored) leave the destination as it is
+  COLORREF key = 0;
 };
 
 // Applies raster operation `code` over `dest` (surface coordinates, normalised),

@@ -125,6 +125,19 @@ void DestroyWindowPaintTarget(HWND hwnd) {
   FrameTargets().erase(hwnd);
 }
 
+void ForgetWindowPixels(HWND hwnd) {
+  Guard g(Lock());
+  for (TargetMap* map : {&Targets(), &FrameTargets()}) {
+    auto it = map->find(hwnd);
+    if (it == map->end() || !it->second->surface) continue;
+    Surface& s = *it->second->surface;
+    for (int y = 0; y < s.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(s.Row(y));
+      std::fill(row, row + s.width(), kUnpainted);
+    }
+  }
+}
+
 HWND WindowFromWindowDC(HDC hdc) {
   Guard g(Lock());
   std::shared_ptr<DcObj> dc = LookupDC(hdc);

@@ -37,6 +37,11 @@ bool ReleaseWindowDC(HDC hdc);
 // Frees the window's surface and log (the window is gone). DCs still open on it
 // keep drawing on the old target.
 void DestroyWindowPaintTarget(HWND hwnd);
+// Forgets every pixel the window painted, on its client and frame targets
+// (its log stays): they show what is under the window until it paints them
+// again. For a window whose size changed, so that what it drew at its old
+// size (the edges of a frame, ...) does not stay where it no longer paints.
+void ForgetWindowPixels(HWND hwnd);
 // The window a DC made by CreateWindowDC draws on (null for the screen or other DCs).
 HWND WindowFromWindowDC(HDC hdc);
 

@@ -36,4 +36,6 @@ void FillBackground(HDC hdc, const RECT& rect, HBRUSH brush) { FillRect(hdc, &re
 
 void ForgetPaintTarget(HWND hwnd) { qvp::DestroyWindowPaintTarget(hwnd); }
 
+void ForgetPaintedPixels(HWND hwnd) { qvp::ForgetWindowPixels(hwnd); }
+
 }  // namespace qvp::ui

@@ -15,5 +15,7 @@ bool ReleaseWindowDC(HWND hwnd, HDC hdc);
 void FillBackground(HDC hdc, const RECT& rect, HBRUSH brush);
 // Drops what a window that is gone had painted.
 void ForgetPaintTarget(HWND hwnd);
+// Forgets the pixels a window painted at its old size: it paints anew.
+void ForgetPaintedPixels(HWND hwnd);
 
 }  // namespace qvp::ui

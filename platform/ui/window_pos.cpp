@@ -7,6 +7,7 @@
 #include "ui/last_error.h"
 #include "ui/nonclient.h"
 #include "ui/queue.h"
+#include "ui/window_dc.h"
 #include "ui/window_ops.h"
 
 namespace qvp::ui {
@@ -215,6 +216,10 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     }
     Window* parent = w->parent && !w->parent->is_root ? w->parent : nullptr;
     bool moved_or_sized = !(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE);
+    // What the window drew at its old size (the edges of a frame that now lie
+    // inside it, ...) is not on its new face: it paints that face anew, and
+    // where it paints nothing, what is under it shows, as on a screen.
+    if (!(pos.flags & SWP_NOSIZE)) ForgetPaintedPixels(hWnd);
     if (!(pos.flags & SWP_NOREDRAW)) {
       // A window that appears is exposed whole, its children too (they were
       // not on the screen, whatever their update regions said); a window that

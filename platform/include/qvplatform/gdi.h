@@ -648,6 +648,11 @@ QV_API int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* 
 QV_API int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                          int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                          UINT iUsage, DWORD rop);
+// The colour table of the DIB section (1, 4 or 8 bits) selected into a memory
+// DC: entries [iStart, iStart + cEntries) set or read; the number of entries
+// done, 0 when the DC holds no such bitmap.
+QV_API UINT SetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, const RGBQUAD* prgbq);
+QV_API UINT GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
 QV_API int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                              UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                              UINT ColorUse);
@@ -692,6 +697,11 @@ QV_API BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 QV_API BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 QV_API BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                        int ySrc, int wSrc, int hSrc, DWORD rop);
+// Copies (stretching as StretchBlt) every source pixel but those of the colour
+// crTransparent, which leave the destination as it was. Widths and heights
+// must be positive.
+QV_API BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                           int wSrc, int hSrc, UINT crTransparent);
 QV_API BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
 QV_API BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 
