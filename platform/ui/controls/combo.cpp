@@ -283,9 +283,19 @@ LRESULT ComboBoxProc(ComboState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   const auto index = static_cast<int>(static_cast<DWORD>(wp));
 
   switch (msg) {
+    case WM_NCCREATE:
+      // The scroll-bar styles are the open list's: the control itself has no
+      // scroll bar beside its button (a bar there would look like an up-down).
+      if (StyleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE:
       OnCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA*>(lp));
       return 0;
+    case WM_MOUSEACTIVATE:
+      // A click in the open list goes on in the dialog: the pop-up never becomes the active window.
+      if (s.list_window && reinterpret_cast<HWND>(wp) == s.list_window) return MA_NOACTIVATE;
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_DESTROY:
       if (s.list_window) DestroyWindow(s.list_window);
       s.list_window = nullptr;

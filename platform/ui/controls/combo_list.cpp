@@ -50,7 +50,8 @@ void PaintItems(HWND list, HDC hdc) {
       dis.itemID = static_cast<UINT>(i);
       dis.itemAction = ODA_DRAWENTIRE;
       dis.itemState = i == lit ? ODS_SELECTED | ODS_FOCUS : 0;
-      dis.hwndItem = list;
+      // The owner asks the combo box, not its pop-up, for the item's text.
+      dis.hwndItem = combo;
       dis.hDC = hdc;
       dis.rcItem = r;
       dis.itemData = items.at(i).data;
