@@ -37,19 +37,20 @@ class DropDownOnScreen : public qvtest::ScreenTest {
     root_.write("program/REPORTS/weekly.txt", report);
   }
 
-  // The highlighted row in the column x between y0 and y1, once it shows.
-  std::optional<Band> HighlightedRow(int x, int y0, int y1) {
+  // The highlighted row in the column x between y0 and y1 as the screen shows it now.
+  std::optional<Band> BandNow(int x, int y0, int y1) {
     const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
     const uint32_t lit = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    const std::vector<uint32_t> column = server_->Grab(RECT{x, y0, x + 1, y1});
+    const auto first = std::find(column.begin(), column.end(), lit);
+    const auto end = std::find_if(first, column.end(), [&](uint32_t p) { return p != lit; });
+    if (end - first <= 4) return std::nullopt;
+    return Band{y0 + static_cast<int>(first - column.begin()), static_cast<int>(end - first)};
+  }
+  // The same, once it shows.
+  std::optional<Band> HighlightedRow(int x, int y0, int y1) {
     std::optional<Band> band;
-    Eventually([&] {
-      const std::vector<uint32_t> column = server_->Grab(RECT{x, y0, x + 1, y1});
-      const auto first = std::find(column.begin(), column.end(), lit);
-      if (first == column.end()) return false;
-      const auto end = std::find_if(first, column.end(), [&](uint32_t p) { return p != lit; });
-      band = Band{y0 + static_cast<int>(first - column.begin()), static_cast<int>(end - first)};
-      return band->height > 4;
-    });
+    Eventually([&] { return (band = BandNow(x, y0, y1)).has_value(); });
     return band;
   }
 
@@ -93,6 +94,35 @@ TEST_F(DropDownOnScreen, TheWizardsKindIsPickedFromItsDroppedOwnerDrawnList) {
   // The HTTP page (template 16013) follows, not Ping's (114).
   EXPECT_TRUE(WaitForFile(Path("snapshots/dialog_16013.png"))) << program_->Output().substr(0, 3000);
   EXPECT_FALSE(std::filesystem::exists(Path("snapshots/dialog_114.png")));
+}
+
+TEST_F(DropDownOnScreen, KindsBelowTheDroppedRowsAreReachedWithTheListsScrollBar) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  ASSERT_EQ(Click(g.left + 4 + 36, g.top + 41 + 22), 0);
+  const unsigned long wizard = Focus(kWizardTitle);
+  ASSERT_NE(wizard, 0u) << program_->Output();
+  const RECT w = server_->Geometry(wizard);
+  Click(w.left + 200, w.top + 70);
+  Type("Remote shell");
+  ASSERT_EQ(Click(w.left + 392, w.top + 118), 0);
+  const std::optional<Band> ping = HighlightedRow(w.left + 250, w.top + 129, w.top + 360);
+  ASSERT_TRUE(ping) << program_->Output().substr(0, 3000);
+  // Ping is the last row shown; the bar's lower arrow, at the list's bottom right, scrolls four rows.
+  // (One xdotool call: a second move to where the pointer already is would wait for a motion that never comes.)
+  ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(w.left + 390), std::to_string(ping->top + ping->height - 4),
+                     "click", "--repeat", "4", "--delay", "150", "1", "sleep", "0.3"}),
+            0);
+  std::optional<Band> moved;
+  ASSERT_TRUE(Eventually([&] {
+    moved = BandNow(w.left + 250, w.top + 129, w.top + 360);
+    return moved && moved->top == ping->top - 4 * ping->height;
+  })) << "the list did not scroll";
+  // POP3, RWHOIS, SMTP, Telnet: Telnet is now the last row.
+  ASSERT_EQ(Click(w.left + 200, moved->Row(4)), 0);
+  ASSERT_EQ(Key("alt+n"), 0);
+  EXPECT_TRUE(WaitForFile(Path("snapshots/dialog_16016.png"))) << program_->Output().substr(0, 3000);
 }
 
 TEST_F(DropDownOnScreen, TheViewersFontSizeAndFaceAreChangedWithTheMouse) {

@@ -100,6 +100,61 @@ TEST_F(ComboPick, AClickOnAnItemOfTheOpenListChoosesItInWindowsOrder) {
   EXPECT_EQ(GetFocus(), cb);
 }
 
+TEST_F(ComboPick, ALongListScrollsWithItsBarAndTheWheelSoEveryItemCanBePicked) {
+  for (int i = 0; i < 40; ++i) Add(cb, ("more " + std::to_string(10 + i)).c_str());
+  ClickOn(p.hwnd(), ButtonPoint());
+  HWND list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);  // 44 items, fewer rows
+  RECT lw{}, lc{};
+  GetWindowRect(list, &lw);
+  GetClientRect(list, &lc);
+  const int rows = lc.bottom / static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(rows, 2);
+  ASSERT_LT(rows, 20);
+  const int bar_x = lw.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+  p.Clear();
+  // The bar's lower arrow moves one row, a click below the thumb one page.
+  ClickOn(list, POINT{bar_x, lw.bottom - 4});
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 1);
+  ClickOn(list, POINT{bar_x, lw.bottom - GetSystemMetrics(SM_CXVSCROLL) - 3});
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), rows);
+  EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0), TRUE);  // scrolling keeps the list open
+  EXPECT_TRUE(p.Codes(7).empty());
+  // The wheel turned towards the user moves three rows.
+  SendMessageA(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), rows + 3);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+  EXPECT_EQ(si.nPos, rows + 3);
+  // Back to the start with the wheel; the thumb, taken just below the upper
+  // arrow and dragged past the bar's end, shows the last rows.
+  SendMessageA(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 0);
+  RawInput in;
+  in.kind = InputKind::kButton;
+  in.button = 1;
+  in.down = true;
+  in.pt = POINT{bar_x, lw.top + 1 + GetSystemMetrics(SM_CXVSCROLL) + 2};
+  qvp::display::QueueInput(list, in);
+  in.kind = InputKind::kMotion;
+  in.buttons = MK_LBUTTON;
+  in.pt.y = lw.bottom + 40;
+  qvp::display::QueueInput(list, in);
+  in.kind = InputKind::kButton;
+  in.down = false;
+  qvp::display::QueueInput(list, in);
+  Pump();
+  EXPECT_EQ(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 44 - rows);
+  EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  EXPECT_TRUE(p.Codes(7).empty());
+  // The first row shown after scrolling is picked by its place.
+  const int top = static_cast<int>(SendMessageA(cb, CB_GETTOPINDEX, 0, 0));
+  ClickOn(list, ItemPoint(0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), top);
+  EXPECT_EQ(p.Codes(7), (Codes{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+}
+
 TEST_F(ComboPick, OwnerDrawnRowsOfTheOpenListAreDrawnForTheComboBox) {
   ctltest::Parent q;
   HWND od = q.Add("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, 4,
