@@ -86,7 +86,8 @@ TEST_F(DropDownOnScreen, TheWizardsKindIsPickedFromItsDroppedOwnerDrawnList) {
   // The owner draws every row: the rows above Ping show their names.
   for (int up = 1; up <= 6; ++up) {
     const int top = ping->top - up * ping->height;
-    EXPECT_GT(DarkPixels(w.left + 100, w.left + 390, top, top + ping->height), 20) << "row " << up << " above Ping is empty";
+    EXPECT_GT(DarkPixels(w.left + 100, w.left + 390, top, top + ping->height), 20)
+        << "row " << up << " above Ping is empty";
   }
   // HTTP is six rows above Ping in the sorted list.
   ASSERT_EQ(Click(w.left + 200, ping->Row(-6)), 0);

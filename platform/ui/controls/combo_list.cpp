@@ -151,7 +151,8 @@ void DragComboListThumb(HWND combo, ComboState& s, POINT p) {
   if (!BarOf(combo, s, &b) || b.span <= 0) return;
   POINT q = p;
   ClientToScreen(combo, &q);
-  const int offset = std::clamp(static_cast<int>(q.y) - s.thumb_grip - static_cast<int>(b.bar.top) - b.arrow, 0, b.span);
+  const int moved = static_cast<int>(q.y - b.bar.top) - s.thumb_grip - b.arrow;
+  const int offset = std::clamp(moved, 0, b.span);
   const int top = (offset * b.steps + b.span / 2) / b.span;
   if (top != s.model.items().top()) ScrollComboList(combo, s, top);
 }
