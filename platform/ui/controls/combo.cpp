@@ -242,6 +242,15 @@ RECT ListItemsRect(HWND hwnd, const ComboState& s) {
 }
 
 int ListItemAt(HWND hwnd, const ComboState& s, POINT p) {
+  if (!IsSimple(s) && s.list_window && IsWindowVisible(s.list_window)) {
+    // The items of the open list fill its pop-up's client area (beside its scroll bar).
+    POINT q = p;
+    ClientToScreen(hwnd, &q);
+    ScreenToClient(s.list_window, &q);
+    if (!Inside(ClientRectOf(s.list_window), q)) return -1;
+    const int index = s.model.items().top() + static_cast<int>(q.y / std::max<UINT>(1, s.item_height));
+    return s.model.items().valid(index) ? index : -1;
+  }
   RECT r = ListItemsRect(hwnd, s);
   if (!Inside(r, p)) return -1;
   const int index = s.model.items().top() + static_cast<int>((p.y - r.top) / std::max<UINT>(1, s.item_height));
@@ -261,9 +270,11 @@ void RunSteps(HWND hwnd, ComboState& s, const ComboModel::Steps& steps) {
   // While the list is open the combo box holds the mouse, so that a click anywhere else closes it.
   if (s.model.dropped()) {
     s.model.items().EnsureVisible(s.model.cur_sel(), ListVisibleItems(hwnd, s));
+    if (s.list_window && IsWindowVisible(s.list_window)) ScrollComboList(hwnd, s, s.model.items().top());
     if (GetCapture() != hwnd) SetCapture(hwnd);
   } else {
     s.hot = -1;
+    s.thumb_grip = -1;
     if (GetCapture() == hwnd) ReleaseCapture();
   }
   ShowSelection(hwnd, s);
@@ -283,9 +294,20 @@ LRESULT ComboBoxProc(ComboState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   const auto index = static_cast<int>(static_cast<DWORD>(wp));
 
   switch (msg) {
+    case WM_NCCREATE:
+      // The scroll-bar styles are the open list's: the control itself has no
+      // scroll bar beside its button (a bar there would look like an up-down).
+      s.list_scrolls = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+      if (StyleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE:
       OnCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA*>(lp));
       return 0;
+    case WM_MOUSEACTIVATE:
+      // A click in the open list goes on in the dialog: the pop-up never becomes the active window.
+      if (s.list_window && reinterpret_cast<HWND>(wp) == s.list_window) return MA_NOACTIVATE;
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_DESTROY:
       if (s.list_window) DestroyWindow(s.list_window);
       s.list_window = nullptr;
@@ -345,6 +367,11 @@ LRESULT ComboBoxProc(ComboState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
       ComboMouse(hwnd, s, msg, lp);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // The open list scrolls three rows a notch (120).
+      if (s.model.dropped())
+        ScrollComboList(hwnd, s, items.top() - 3 * (static_cast<SHORT>(HIWORD(wp)) / 120));
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -34,6 +34,8 @@ struct ComboState {
   bool resizing = false;      // the combo box is changing its own height
   bool pressed = false;       // the left button went down on the control
   HWND list_window = nullptr;  // the pop-up that shows the open list
+  bool list_scrolls = false;   // made with WS_VSCROLL: the open list shows a scroll bar when it must
+  int thumb_grip = -1;         // where the thumb of the open list's bar was taken (pixels into it), -1: not held
 };
 
 // The class of the pop-up that shows a drop-down combo box's open list.
@@ -41,6 +43,13 @@ inline constexpr const char* kComboListClass = "ComboLBox";
 LRESULT CALLBACK ComboListWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Shows the open list under the control, or hides it.
 void ShowComboList(HWND combo, ComboState& s, bool show);
+// Scrolls the open list to show `top` first (its bar follows).
+void ScrollComboList(HWND combo, ComboState& s, int top);
+// A press on the open list's scroll bar (combo client coordinates): scrolls
+// or takes the thumb; false when the point is not on the bar.
+bool PressComboListBar(HWND combo, ComboState& s, POINT p);
+// The held thumb follows the pointer.
+void DragComboListThumb(HWND combo, ComboState& s, POINT p);
 
 std::shared_ptr<ComboState> ComboStateOf(HWND hwnd);
 ListOwner OwnerOf(HWND hwnd, const ComboState& s);

@@ -35,6 +35,7 @@ void Press(HWND hwnd, ComboState& s, POINT p, bool dblclk) {
     return;
   }
   if (s.model.dropped()) {
+    if (PressComboListBar(hwnd, s, p)) return;
     if (Inside(client, p)) {
       Run(hwnd, s, s.model.CloseUp(true));
     } else if (ListItemAt(hwnd, s, p) < 0) {
@@ -61,7 +62,9 @@ void ComboMouse(HWND hwnd, ComboState& s, UINT msg, LPARAM lp) {
       Press(hwnd, s, p, msg == WM_LBUTTONDBLCLK);
       break;
     case WM_MOUSEMOVE:
-      if (s.model.dropped()) {
+      if (s.model.dropped() && s.thumb_grip >= 0) {
+        DragComboListThumb(hwnd, s, p);
+      } else if (s.model.dropped()) {
         const int item = ListItemAt(hwnd, s, p);
         if (item >= 0 && item != s.hot) {
           s.hot = item;
@@ -71,6 +74,10 @@ void ComboMouse(HWND hwnd, ComboState& s, UINT msg, LPARAM lp) {
       break;
     case WM_LBUTTONUP: {
       s.pressed = false;
+      if (s.thumb_grip >= 0) {
+        s.thumb_grip = -1;  // the thumb is let go; the list stays open
+        break;
+      }
       if (!s.model.dropped()) break;
       const int item = ListItemAt(hwnd, s, p);
       if (item >= 0) Run(hwnd, s, s.model.Pick(item));

@@ -278,7 +278,7 @@ TEST(ComboTest, OwnerDrawnOpenListAsksTheParentForEachItem) {
   ctltest::Print(list);
   ASSERT_EQ(p.draws.size(), 2u);
   EXPECT_EQ(p.draws[1].itemData, 22u);
-  EXPECT_EQ(p.draws[1].hwndItem, list);
+  EXPECT_EQ(p.draws[1].hwndItem, cb);
   EXPECT_EQ(p.draws[1].CtlType, static_cast<UINT>(ODT_COMBOBOX));
   EXPECT_FALSE(p.draws[1].itemState & ODS_COMBOBOXEDIT);
 }
