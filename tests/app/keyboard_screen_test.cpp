@@ -4,6 +4,7 @@
 // profile page and on through the sheet, and Alt, F10 and Alt+letter open the
 // panel's menus.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@ namespace {
 
 constexpr char kOptionsTitle[] = "Options";
 constexpr char kWizardTitle[] = "Add Monitoring and Alerting Profile - Description and Monitor Type";
+constexpr char kEditTitle[] = "Edit Monitoring and Alerting Profile";
+// The Edit sheet's tab stops with its Disk Space page showing: the page's
+// nine, the tab strip, OK and Cancel.
+constexpr size_t kEditSheetStops = 12;
 
 class KeyboardOnScreen : public qvtest::ScreenTest {
  protected:
@@ -114,6 +119,29 @@ TEST_F(KeyboardOnScreen, TabWalksTheDiskSpacePageAndTheSheet) {
   EXPECT_EQ(value("UserName"), "bob");
   EXPECT_EQ(value("PollTime"), "45");
   EXPECT_EQ(value("FailTime"), "4") << text;
+
+  // The profile in the Edit sheet (File, Edit Profile): on its Disk Space
+  // page Tab goes round the page, the sheet's tabs and buttons, and back.
+  const RECT panelRect = server_->Geometry(panel);
+  Click(panelRect.right - 60, panelRect.top + 41 + 22);  // the toolbar's empty end: the keys go to the panel
+  ASSERT_EQ(Keys({"alt+f", "e"}, 150, "0.3"), 0);
+  ASSERT_NE(Focus(kEditTitle), 0u) << program_->Output().substr(0, 4000);
+  ASSERT_EQ(Key("ctrl+Tab"), 0);  // the Disk Space page
+  ASSERT_EQ(Key("alt+f"), 0);     // "&Free Space"
+  Type("80");
+  std::vector<std::string> round(kEditSheetStops, "Tab");
+  ASSERT_EQ(Keys(round, 100, "0.3"), 0);
+  Type("90");  // the free space again, its text selected on arrival
+  ASSERT_EQ(Key("Return"), 0);  // OK
+  ASSERT_TRUE(WaitUntilClosed(kEditTitle));
+  // A new free-space limit asks whether to start the history afresh: yes.
+  ASSERT_NE(Focus("Flush History"), 0u) << program_->Output().substr(0, 4000);
+  ASSERT_EQ(Key("Return"), 0);
+  std::string edited;
+  EXPECT_TRUE(Eventually([&] {
+    edited = ReadProgramFile("qvm_alrt/datfiles/lert0000.amp");
+    return qvtest::SettingIn(edited, "Monitor", "PortID") == "90";
+  })) << edited;
 }
 
 TEST_F(KeyboardOnScreen, AltF10AndAltLetterOpenThePanelsMenus) {
