@@ -148,9 +148,9 @@ TEST_F(KeyboardOnScreen, AltF10AndAltLetterOpenThePanelsMenus) {
   const unsigned long panel = StartToPanel();
   ASSERT_NE(panel, 0u) << program_->Output();
   const RECT g = server_->Geometry(panel);
-  // A click on the toolbar's empty end: the keys go to the panel.
-  const auto toPanel = [&] { Click(g.right - 60, g.top + 41 + 22); };
-  toPanel();
+  // A click on the toolbar's empty end: the keys go to the panel, and come
+  // back to it whenever the Options window closes.
+  Click(g.right - 60, g.top + 41 + 22);
   struct Way {
     const char* name;
     std::vector<std::string> keys;
@@ -167,7 +167,6 @@ TEST_F(KeyboardOnScreen, AltF10AndAltLetterOpenThePanelsMenus) {
     ASSERT_NE(options, 0u) << program_->Output().substr(0, 4000);
     Key("Escape");
     ASSERT_TRUE(WaitUntilClosed(kOptionsTitle));
-    toPanel();
   }
 }
 
