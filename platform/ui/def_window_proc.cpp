@@ -163,7 +163,21 @@ std::optional<LRESULT> DefNonClient(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// The window menu's commands, and Alt+F4 that asks for its Close.
+// Alt or F10 pressed and released with no other key between selects the menu
+// bar; kept per thread, as the keys are.
+thread_local bool t_menu_key_pending = false;
+
+constexpr LPARAM kAltDown = 1L << 29;
+constexpr LPARAM kRepeat = 1L << 30;
+
+// The keyboard's way into the menu bar goes to the top-level window.
+void KeyMenu(HWND hwnd, LPARAM ch) {
+  Snapshot s = Take(hwnd);
+  if (s.valid && s.root) Send(s.root, WM_SYSCOMMAND, SC_KEYMENU, ch);
+}
+
+// The window menu's commands, Alt+F4 that asks for its Close, and the keys
+// that enter the menu bar: Alt or F10 alone, or Alt with a menu's letter.
 std::optional<LRESULT> DefSystemCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CLOSE:
@@ -183,10 +197,30 @@ std::optional<LRESULT> DefSystemCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
       }
       return 0;
     case WM_SYSKEYDOWN:
-      if (wp == VK_F4 && (lp & (1L << 29))) {
+      if (wp == VK_F4 && (lp & kAltDown)) {
+        t_menu_key_pending = false;
         Snapshot s = Take(hwnd);
         if (s.valid) Send(s.root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wp == VK_MENU || wp == VK_F10) {
+        if (!(lp & kRepeat)) t_menu_key_pending = true;
+      } else {
+        t_menu_key_pending = false;
       }
+      return 0;
+    case WM_KEYDOWN:
+      t_menu_key_pending = false;
+      return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+      if ((wp == VK_MENU || wp == VK_F10) && t_menu_key_pending) {
+        t_menu_key_pending = false;
+        KeyMenu(hwnd, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      t_menu_key_pending = false;
+      if (wp == '\t' || wp == 0x1B || !(lp & kAltDown)) return 0;
+      KeyMenu(hwnd, static_cast<LPARAM>(wp));
       return 0;
     default:
       return std::nullopt;

@@ -124,4 +124,40 @@ TEST(DefaultProcedure, RedrawSwitchAndWindowMenuCommands) {
   EXPECT_FALSE(IsWindow(h));
 }
 
+TEST(DefaultProcedure, AltOrF10AloneAndAltWithALetterAskTheTopLevelWindowForItsMenu) {
+  Family f;
+  std::vector<LPARAM> asked;
+  f.rec.SetHook([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    if (h == f.parent && m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) {
+      asked.push_back(lp);
+      return 0;
+    }
+    return std::nullopt;
+  });
+  constexpr LPARAM kAlt = 1L << 29, kUp = static_cast<LPARAM>(0xC0000001u);
+  struct Case {
+    const char* keys;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    LPARAM flags;  // of every message
+    std::vector<LPARAM> asked;
+  } cases[] = {
+      {"Alt", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}}, kAlt, {0}},
+      {"Alt released as a plain key", {{WM_SYSKEYDOWN, VK_MENU}, {WM_KEYUP, VK_MENU}}, 0, {0}},
+      {"F10", {{WM_SYSKEYDOWN, VK_F10}, {WM_SYSKEYUP, VK_F10}}, 0, {0}},
+      {"Alt+F", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'}, {WM_SYSKEYUP, VK_MENU}}, kAlt, {'f'}},
+      {"Alt with a key between", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_SHIFT}, {WM_SYSKEYUP, VK_MENU}}, kAlt, {}},
+      {"Alt+Tab and Alt+Esc", {{WM_SYSCHAR, '\t'}, {WM_SYSCHAR, 0x1B}}, kAlt, {}},
+      {"a letter without Alt", {{WM_SYSCHAR, 'f'}}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    asked.clear();
+    for (const auto& [msg, key] : c.messages) {
+      const bool up = msg == WM_SYSKEYUP || msg == WM_KEYUP;
+      SendMessageA(f.child, msg, key, c.flags | (up ? kUp : 1));
+    }
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
 }  // namespace

@@ -49,6 +49,18 @@ int IndexOf(const std::vector<Control>& list, HWND h) {
   return -1;
 }
 
+// Where `h` stands in the tab order: a window inside a control (the edit of a
+// combo box) stands where that control does.
+int PlaceOf(const std::vector<Control>& list, HWND h) {
+  for (int depth = 0; h && depth < 64; ++depth) {
+    int i = IndexOf(list, h);
+    if (i >= 0) return i;
+    if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) break;
+    h = GetParent(h);
+  }
+  return -1;
+}
+
 std::string ItemText(HWND dlg, int id) {
   char buf[64] = {};
   GetDlgItemTextA(dlg, id, buf, sizeof(buf));
@@ -56,6 +68,14 @@ std::string ItemText(HWND dlg, int id) {
 }
 
 }  // namespace
+
+std::vector<HWND> UsableControls(HWND dlg) {
+  std::vector<HWND> out;
+  for (const Control& c : ControlsOf(dlg))
+    if (c.usable) out.push_back(c.hwnd);
+  return out;
+}
+
 }  // namespace qvp::ui
 
 using namespace qvp::ui;
@@ -158,7 +178,7 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   std::vector<Control> list = ControlsOf(hDlg);
   int n = static_cast<int>(list.size());
   if (n == 0) return hCtl;
-  int start = IndexOf(list, hCtl);
+  int start = PlaceOf(list, hCtl);
   int step = bPrevious ? -1 : 1;
   if (start < 0) start = bPrevious ? 0 : n - 1;  // the search begins at the first (or last) control
   for (int k = 1; k <= n; ++k) {
@@ -172,7 +192,7 @@ HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   std::vector<Control> list = ControlsOf(hDlg);
   int n = static_cast<int>(list.size());
   if (n == 0) return hCtl;
-  int at = IndexOf(list, hCtl);
+  int at = PlaceOf(list, hCtl);
   if (at < 0) at = 0;
   int first = at;
   while (first > 0 && !(list[static_cast<size_t>(first)].style & WS_GROUP)) --first;

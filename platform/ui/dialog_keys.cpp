@@ -1,5 +1,6 @@
 // IsDialogMessageA: the dialog manager's keyboard interface (Tab, arrows,
 // Enter, Esc and mnemonics) for modal and modeless dialogs.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ LRESULT CodeOf(HWND h, const MSG* msg) {
   return SendMessageA(h, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
+// A push button's press goes to its own parent: the dialog, or the page holding it.
 void Press(HWND dlg, HWND button) {
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  HWND parent = GetParent(button);
+  SendMessageA(parent ? parent : dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 void Enter(HWND dlg, HWND focus, LRESULT code) {
@@ -48,23 +51,31 @@ char MnemonicOf(HWND h) {
 }
 
 // Alt+letter (or a plain letter where the focused control takes no characters):
-// the control whose text underlines the letter gets the focus, a button is pressed.
+// the control whose text underlines the letter gets the focus, a button is
+// pressed, a label passes the focus to the control after it. The controls of
+// nested pages count as the dialog's own; the search starts after the focus.
 bool Mnemonic(HWND dlg, WPARAM ch) {
   char want = static_cast<char>(std::tolower(static_cast<int>(ch & 0xFF)));
   if (!want) return false;
-  std::vector<HWND> controls;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) controls.push_back(c);
-  HWND focus = GetFocus();
+  std::vector<HWND> controls = UsableControls(dlg);
+  if (controls.empty()) return false;
   size_t start = 0;
-  for (size_t i = 0; i < controls.size(); ++i)
-    if (controls[i] == focus) start = i + 1;
+  for (HWND h = GetFocus(); h && h != dlg; h = GetParent(h)) {
+    auto at = std::find(controls.begin(), controls.end(), h);
+    if (at != controls.end()) {
+      start = static_cast<size_t>(at - controls.begin()) + 1;
+      break;
+    }
+  }
   for (size_t k = 0; k < controls.size(); ++k) {
     HWND c = controls[(start + k) % controls.size()];
-    if (!IsWindowVisible(c) || !IsWindowEnabled(c) || MnemonicOf(c) != want) continue;
     LRESULT code = CodeOf(c, nullptr);
-    if (code & DLGC_STATIC) {
+    const bool label = (code & DLGC_STATIC) != 0;
+    if (label && !(code & DLGC_BUTTON) && (GetWindowLongA(c, GWL_STYLE) & SS_NOPREFIX)) continue;
+    if (MnemonicOf(c) != want) continue;
+    if (label) {
       HWND next = GetNextDlgTabItem(dlg, c, FALSE);
-      if (next) DialogFocus(dlg, next);
+      if (next && next != c) DialogFocus(dlg, next);
     } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
       DialogFocus(dlg, c);
       Press(dlg, c);

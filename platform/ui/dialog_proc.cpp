@@ -1,6 +1,9 @@
 // DefDlgProcA: the dialog class's window procedure. It gives every message to
 // the dialog procedure first (DWL_DLGPROC) and does the dialog manager's part
 // with those the procedure leaves.
+#include <algorithm>
+#include <vector>
+
 #include "qvplatform.h"
 #include "qvplatform/gdi_text.h"
 #include "ui/dialog_state.h"
@@ -47,6 +50,38 @@ void SaveFocus(HWND dlg) {
   if (focus && IsChild(dlg, focus)) UpdateDialog(dlg, [&](DialogInfo& i) { i.saved_focus = focus; });
 }
 
+bool IsRadio(HWND h) { return h && (SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+
+// The usable controls of the group holding `h`, from `h` on.
+std::vector<HWND> GroupOf(HWND dlg, HWND h) {
+  std::vector<HWND> group{h};
+  for (HWND next = GetNextDlgGroupItem(dlg, h, FALSE); next && next != h && group.size() < 256;
+       next = GetNextDlgGroupItem(dlg, next, FALSE)) {
+    if (std::find(group.begin(), group.end(), next) != group.end()) break;
+    group.push_back(next);
+  }
+  return group;
+}
+
+// The control Tab (or Shift+Tab) moves to from `focus`. A radio group is one
+// stop: Tab leaves the whole group, and entering one lands on its checked
+// button (the tab stop when none is checked), so that nothing is chosen by
+// merely passing through.
+HWND TabTarget(HWND dlg, HWND focus, bool previous) {
+  HWND target = GetNextDlgTabItem(dlg, focus, previous);
+  if (IsRadio(focus)) {
+    const std::vector<HWND> left = GroupOf(dlg, focus);
+    for (size_t k = 0; k < 256 && target && target != focus &&
+                       std::find(left.begin(), left.end(), target) != left.end();
+         ++k)
+      target = GetNextDlgTabItem(dlg, target, previous);
+  }
+  if (!IsRadio(target) || target == focus) return target;
+  for (HWND member : GroupOf(dlg, target))
+    if (IsRadio(member) && SendMessageA(member, BM_GETCHECK, 0, 0) == BST_CHECKED) return member;
+  return target;
+}
+
 LRESULT NextControl(HWND dlg, WPARAM wp, LPARAM lp) {
   HWND target;
   if (LOWORD(lp)) {
@@ -54,7 +89,7 @@ LRESULT NextControl(HWND dlg, WPARAM wp, LPARAM lp) {
   } else {
     HWND focus = GetFocus();
     if (focus && !IsChild(dlg, focus)) focus = nullptr;
-    target = GetNextDlgTabItem(dlg, focus, wp != 0);
+    target = TabTarget(dlg, focus, wp != 0);
   }
   if (target) DialogFocus(dlg, target);
   return 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "qvplatform/ui.h"
 
@@ -32,6 +33,9 @@ DialogInfo RemoveDialog(HWND hwnd);
 // Focus to a control the way the dialog manager moves it: an edit control gets
 // all its text selected, a push button taking focus becomes the default button.
 void DialogFocus(HWND dlg, HWND control);
+// The usable (visible and enabled) controls of a dialog in tab order, those of
+// nested control parents (property pages) in their place.
+std::vector<HWND> UsableControls(HWND dlg);
 // The button Enter presses: MAKELONG(id, DC_HASDEFID), or 0.
 LRESULT DefaultId(HWND dlg);
 

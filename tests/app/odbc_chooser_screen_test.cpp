@@ -61,6 +61,8 @@ TEST_F(OdbcChooserOnScreen, BrowseOffersTheDataSourceFillsTheFieldsAndCancelChan
   Key("Escape");
   ASSERT_TRUE(WaitUntilClosed(kChooserTitle));
 
+  // Alt+N looks on from the focus: "Account &Name" first, then the wizard's Next.
+  Key("alt+n");
   Key("alt+n");   // the Audio page
   Key("alt+n");   // the E-Mail page
   Key("alt+n");   // the Pager page

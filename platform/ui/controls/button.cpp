@@ -1,9 +1,8 @@
 // The "Button" control: push buttons, check boxes, radio buttons and group
 // boxes. A user's click, the space bar and BM_CLICK change an automatic
 // button's check and send BN_CLICKED; BM_SETCHECK and BM_SETSTATE from code
-// send nothing. An automatic radio button that receives the focus other than
-// by a click checks itself and tells its parent, as on Windows, so that moving
-// through a group with the keyboard selects as it goes.
+// send nothing. Focus alone checks no radio button: the dialog manager's
+// arrow keys click the one they move to, and Tab lands on the checked one.
 #include <memory>
 #include <vector>
 
@@ -139,9 +138,7 @@ LRESULT SetCheck(HWND hwnd, ButtonState& s, WPARAM wp) {
 
 void MouseDown(HWND hwnd, ButtonState& s) {
   if (!Clickable(ButtonType(StyleOf(hwnd)))) return;
-  s.mouse_pressing = true;
   if (!HasFocus(hwnd)) SetFocus(hwnd);
-  s.mouse_pressing = false;
   SetCapture(hwnd);
   s.tracking = true;
   SetPushed(hwnd, s, true);
@@ -211,9 +208,6 @@ LRESULT ButtonProc(ButtonState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       s.focused = true;
       Redraw(hwnd, s, ODA_FOCUS);
       if (StyleOf(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
-      if (type == BS_AUTORADIOBUTTON && !s.mouse_pressing && !s.tracking && s.check == BST_UNCHECKED &&
-          HasFocus(hwnd))
-        Click(hwnd);
       return 0;
     }
     case WM_KILLFOCUS:

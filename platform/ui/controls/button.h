@@ -13,7 +13,6 @@ struct ButtonState {
   bool tracking = false;      // the left button went down on the control and is still held
   bool space_down = false;    // the space bar went down on the control and is still held
   bool clicking = false;      // BM_CLICK: its release counts wherever it lands
-  bool mouse_pressing = false;  // focus arriving now comes from a click
   HFONT font = nullptr;
   HANDLE image = nullptr;
   UINT image_type = IMAGE_BITMAP;

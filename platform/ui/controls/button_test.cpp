@@ -97,29 +97,24 @@ TEST(ButtonTest, SpaceBarClicksAndDisabledButtonsIgnoreBmClick) {
   EXPECT_EQ(p.Codes(7).size(), 1u);
 }
 
-TEST(ButtonTest, AutoRadioChecksItselfWhenFocusArrivesByKeyboard) {
-  // Moving through a radio group with the keyboard selects as it goes: the
-  // button checks itself, clears its group and tells the parent.
+TEST(ButtonTest, FocusAloneChecksNoRadioButton) {
+  // Focus reaching a radio button (Tab, a mnemonic, code) leaves the group's
+  // choice as it is; only a click, the space bar or the arrows choose.
   Parent p;
   HWND a = p.Add("Button", "A", BS_AUTORADIOBUTTON | WS_GROUP, 1);
   HWND b = p.Add("Button", "B", BS_AUTORADIOBUTTON, 2);
   SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
   SetFocus(b);
+  EXPECT_EQ(Check(b), BST_UNCHECKED);
+  EXPECT_EQ(Check(a), BST_CHECKED);
+  EXPECT_TRUE(p.commands.empty());
+  // A click checks it and clears the group.
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(Check(b), BST_UNCHECKED);
+  SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   EXPECT_EQ(Check(b), BST_CHECKED);
   EXPECT_EQ(Check(a), BST_UNCHECKED);
   EXPECT_EQ(p.Codes(2), (std::vector<int>{BN_CLICKED}));
-  // Focus on a button already checked changes nothing.
-  SetFocus(p.hwnd());
-  p.Clear();
-  SetFocus(b);
-  EXPECT_TRUE(p.commands.empty());
-  // A click's own focus change does not count as a keyboard selection.
-  SetFocus(p.hwnd());
-  SendMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-  EXPECT_EQ(Check(a), BST_UNCHECKED);
-  SendMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  EXPECT_EQ(Check(a), BST_CHECKED);
-  EXPECT_EQ(p.Codes(1), (std::vector<int>{BN_CLICKED}));
 }
 
 TEST(ButtonTest, DialogCodesAndDefaultStyle) {

@@ -164,4 +164,95 @@ TEST_F(DialogControlsTest, DriverActionsSendWhatAUserSends) {
   EXPECT_FALSE(qvp::UserTypeText(list, "x"));
 }
 
+// Key presses with Shift held, as the keyboard delivers them.
+void ShiftDown(bool down) {
+  PostMessageA(GetFocus(), down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
+TEST_F(DialogControlsTest, TabEntersARadioGroupAtItsCheckedButtonAndChoosesNothing) {
+  HWND dlg = Open({Control("Edit", 10, "", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, 5),
+                   Control("Button", 11, "One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 20),
+                   Control("Button", 12, "Two", BS_AUTORADIOBUTTON, 35),
+                   Control("Button", 13, "Three", BS_AUTORADIOBUTTON, 50),
+                   Control("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 70)});
+  ASSERT_NE(dlg, nullptr);
+  // A stored choice set from code: the template's tab stop stays on the first button.
+  CheckDlgButton(dlg, 12, BST_CHECKED);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 10));
+  seen_.commands.clear();
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 12));
+  Press(VK_TAB);  // out of the group in one step
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+  ShiftDown(true);
+  Press(VK_TAB);
+  ShiftDown(false);
+  Pump();
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 12));
+  for (int id : {11, 12, 13}) EXPECT_TRUE(seen_.Codes(id).empty()) << id;
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 12), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 11), BST_UNCHECKED);
+
+  // With nothing checked, Tab lands on the group's tab stop and still checks nothing.
+  CheckDlgButton(dlg, 12, BST_UNCHECKED);
+  SetFocus(GetDlgItem(dlg, 10));
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 11));
+  for (int id : {11, 12, 13}) EXPECT_EQ(IsDlgButtonChecked(dlg, id), BST_UNCHECKED) << id;
+}
+
+TEST_F(DialogControlsTest, TabAndMnemonicsWorkThroughANestedPage) {
+  // The outer dialog holds a nested page (a control parent) and an OK button.
+  HWND dlg = Open({Control("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 120)});
+  ASSERT_NE(dlg, nullptr);
+  qvp::DialogDesc d;
+  d.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT;
+  d.cx = 180;
+  d.cy = 100;
+  d.font_face = qvp::NameOrId::Text("MS Sans Serif");
+  d.font_point_size = 8;
+  d.controls = {Control("Static", 20, "&Drive", SS_LEFT, 5),
+                Control("ComboBox", 21, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP | WS_VSCROLL, 15),
+                Control("Edit", 22, "", ES_AUTOHSCROLL | WS_TABSTOP, 30),
+                Control("Edit", 23, "", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, 45),
+                Control("Static", 24, "&Free && clear", SS_LEFT, 60),
+                Control("Edit", 25, "", ES_AUTOHSCROLL | WS_TABSTOP, 75)};
+  std::vector<uint8_t> block;
+  std::string error;
+  ASSERT_TRUE(qvp::BuildDialogTemplate(d, &block, &error)) << error;
+  HWND page = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(block.data()), dlg, Proc, 0);
+  ASSERT_NE(page, nullptr);
+  ShowWindow(GetDlgItem(page, 22), SW_HIDE);  // an invisible stop
+  HWND combo = GetDlgItem(page, 21);
+  HWND field = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(field, nullptr);
+  const auto inCombo = [&] { return GetFocus() == combo || GetParent(GetFocus()) == combo; };
+
+  SetFocus(field);
+  Press(VK_TAB);  // past the hidden and the disabled field
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 25));
+  Press(VK_TAB);  // out of the page to the dialog's own button
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+  Press(VK_TAB);
+  EXPECT_TRUE(inCombo());
+  ShiftDown(true);
+  Press(VK_TAB);
+  ShiftDown(false);
+  Pump();
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+
+  // Alt with a label's letter: the focus goes to the control after the label.
+  const auto alt = [&](char c) {
+    PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(c), 1L << 29);
+    Pump();
+  };
+  alt('f');
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 25));
+  alt('D');
+  EXPECT_TRUE(inCombo());
+  alt('c');  // "&&" is a plain ampersand: no mnemonic
+  EXPECT_TRUE(inCombo());
+  DestroyWindow(page);
+}
+
 }  // namespace

@@ -214,20 +214,29 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  UINT Run(POINT at) {
+  UINT Run(POINT at, int key) {
     RegisterMenuClass();
     if (bar_) {
       bar_items_ = MenuBarItems(owner_);
       if (bar_items_.empty()) return 0;
-      size_t index = 0;
-      for (size_t i = 0; i < bar_items_.size(); ++i)
-        if (Contains(bar_items_[i].rect, at)) index = i;
-      if (!OpenBarItem(index)) return result_;
+      keyboard_ = key >= 0;
+      if (key == 0) {
+        SelectBarItem(0);  // Alt or F10: the bar is selected, nothing drops down yet
+      } else if (key > 0) {
+        const int index = BarItemOf(static_cast<char>(key));
+        if (index < 0) return 0;  // no menu has that letter
+        if (!DropBarItem(static_cast<size_t>(index))) return result_;
+      } else {
+        size_t index = 0;
+        for (size_t i = 0; i < bar_items_.size(); ++i)
+          if (Contains(bar_items_[i].rect, at)) index = i;
+        if (!OpenBarItem(index)) return result_;
+      }
     } else {
       Open(menu_, at, -1);
     }
     while (!done_) {
-      if (!IsWindow(owner_) || levels_.empty()) break;
+      if (!IsWindow(owner_) || (levels_.empty() && !keyboard_)) break;
       MSG m;
       if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) RunModalIdleHook();
       if (GetMessageA(&m, nullptr, 0, 0) <= 0) {
@@ -372,7 +381,8 @@ class Session {
     switch (m.message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
-        Key(m.wParam);
+        // A key the menu does not move by may make a letter that picks an item.
+        if (!Key(m.wParam)) TranslateMessage(&m);
         return true;
       case WM_CHAR:
       case WM_SYSCHAR:
@@ -424,15 +434,45 @@ class Session {
     if (down) done_ = true;  // a click anywhere else dismisses the menu
   }
 
-  void Key(WPARAM key) {
+  // Keys while the bar is selected with no menu dropped down.
+  bool BarKey(WPARAM key) {
+    const size_t n = bar_items_.size();
+    switch (key) {
+      case VK_LEFT:
+        SelectBarItem((bar_index_ + n - 1) % n);
+        break;
+      case VK_RIGHT:
+        SelectBarItem((bar_index_ + 1) % n);
+        break;
+      case VK_UP:
+      case VK_DOWN:
+      case VK_RETURN:
+        DropBarItem(bar_index_);
+        break;
+      case VK_ESCAPE:
+      case VK_MENU:
+      case VK_F10:
+        done_ = true;
+        break;
+      default:
+        return false;
+    }
+    return true;
+  }
+
+  // A key that moves in the menu, opens, picks or leaves; false for any other.
+  bool Key(WPARAM key) {
+    if (levels_.empty()) return BarKey(key);
     const size_t last = levels_.size() - 1;
     Level& l = levels_[last];
     switch (key) {
       case VK_ESCAPE:
-        if (last == 0)
-          done_ = true;
-        else
+        if (last > 0)
           CloseFrom(last);
+        else if (keyboard_)
+          CloseFrom(0);  // back to the selected bar
+        else
+          done_ = true;
         break;
       case VK_MENU:
       case VK_F10:
@@ -460,8 +500,9 @@ class Session {
         if (l.hot >= 0) Choose(last, l.hot, true);
         break;
       default:
-        break;
+        return false;
     }
+    return true;
   }
 
   // Left and right arrows move along the menu bar, dropping the next item down.
@@ -472,15 +513,46 @@ class Session {
       Step(levels_.size() - 1, +1);
   }
 
-  // A letter picks the item whose label has it after '&'.
+  static char Lower(char x) { return static_cast<char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x); }
+
+  // Whether `label` underlines `c` (the letter after a single '&').
+  static bool Underlines(const std::string& label, char c) {
+    size_t amp = label.find('&');
+    while (amp != std::string::npos && amp + 1 < label.size() && label[amp + 1] == '&') amp = label.find('&', amp + 2);
+    return amp != std::string::npos && amp + 1 < label.size() && Lower(label[amp + 1]) == Lower(c);
+  }
+
+  int BarItemOf(char c) const {
+    for (size_t i = 0; i < bar_items_.size(); ++i)
+      if (Underlines(bar_items_[i].text, c)) return static_cast<int>(i);
+    return -1;
+  }
+
+  // Highlights bar item `index` without dropping its menu down.
+  void SelectBarItem(size_t index) {
+    bar_index_ = index;
+    SetHotBarItem(owner_, bar_items_[index].pos);
+  }
+
+  // Drops bar item `index` down with its first item highlighted, as the
+  // keyboard does; false when that ended the menu.
+  bool DropBarItem(size_t index) {
+    if (!OpenBarItem(index)) return false;
+    if (!levels_.empty()) Step(levels_.size() - 1, +1);
+    return true;
+  }
+
+  // A letter picks the item whose label has it after '&'; with only the bar
+  // selected, it drops that menu down.
   void Mnemonic(char c) {
+    if (levels_.empty()) {
+      const int index = BarItemOf(c);
+      if (index >= 0) DropBarItem(static_cast<size_t>(index));
+      return;
+    }
     const size_t last = levels_.size() - 1;
-    const auto lower = [](char x) { return static_cast<char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x); };
     for (size_t i = 0; i < levels_[last].items.size(); ++i) {
-      const std::string& label = levels_[last].items[i].label;
-      size_t amp = label.find('&');
-      while (amp != std::string::npos && amp + 1 < label.size() && label[amp + 1] == '&') amp = label.find('&', amp + 2);
-      if (amp == std::string::npos || amp + 1 >= label.size() || lower(label[amp + 1]) != lower(c)) continue;
+      if (!Underlines(levels_[last].items[i].label, c)) continue;
       SetHot(last, static_cast<int>(i));
       Choose(last, static_cast<int>(i), true);
       return;
@@ -493,6 +565,7 @@ class Session {
   std::vector<MenuBarItem> bar_items_;
   size_t bar_index_ = 0;
   std::vector<Level> levels_;
+  bool keyboard_ = false;  // a bar entered by the keyboard stays selected with no menu down
   UINT result_ = 0;
   bool done_ = false;
 };
@@ -501,9 +574,9 @@ class Session {
 
 bool MenusOnScreen() { return qvp::DisplayOpen(); }
 
-UINT ShowMenuOnScreen(HWND owner, HMENU menu, bool bar, POINT at) {
+UINT ShowMenuOnScreen(HWND owner, HMENU menu, bool bar, POINT at, int key) {
   Session session(owner, menu, bar);
-  return session.Run(at);
+  return session.Run(at, key);
 }
 
 }  // namespace qvp::ui::menus

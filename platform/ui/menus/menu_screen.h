@@ -15,8 +15,11 @@ bool MenusOnScreen();
 // user dismissed it. `bar`: `menu` is the owner's menu bar and `at` the screen
 // point that entered it (the item under it drops down; outside every item, the
 // first one). Otherwise `menu` pops up with its top-left corner at `at`.
+// `key` says how the keyboard entered the bar: -1 it did not (the mouse did),
+// 0 Alt or F10 alone (the bar is selected, nothing drops down), otherwise the
+// character typed with Alt (the menu it underlines drops down; none: nothing).
 // Sends the owner WM_INITMENUPOPUP for every sub-menu it opens and
 // WM_MENUSELECT as the highlighted item changes.
-UINT ShowMenuOnScreen(HWND owner, HMENU menu, bool bar, POINT at);
+UINT ShowMenuOnScreen(HWND owner, HMENU menu, bool bar, POINT at, int key = -1);
 
 }  // namespace qvp::ui::menus

@@ -32,7 +32,7 @@ Choices& TheChoices() {
 // What the user picked: a queued choice, the chooser's answer, or, with
 // neither and the display open, the user's own pick on the screen
 // (`on_screen` set).
-UINT AskChooser(HMENU menu, HWND owner, bool popup, POINT at, bool* on_screen) {
+UINT AskChooser(HMENU menu, HWND owner, bool popup, POINT at, int key, bool* on_screen) {
   Choices& c = TheChoices();
   qvp::MenuChooser chooser;
   {
@@ -47,7 +47,7 @@ UINT AskChooser(HMENU menu, HWND owner, bool popup, POINT at, bool* on_screen) {
   if (!chooser) {
     if (!MenusOnScreen()) return 0;
     *on_screen = true;
-    return ShowMenuOnScreen(owner, menu, !popup, at);
+    return ShowMenuOnScreen(owner, menu, !popup, at, key);
   }
   try {
     return chooser(menu, owner);
@@ -112,14 +112,15 @@ void Note(const char* what, HMENU menu, HWND owner, UINT id) {
 // One session of a menu: entered, initialised, a choice made and followed,
 // closed. `fixed` is a pick given in advance (menu-bar picks by tests);
 // otherwise the chooser picks. Returns the command picked, or 0.
-UINT RunMenu(HWND owner, HMENU menu, bool popup, bool notify, std::optional<UINT> fixed, POINT at = {}) {
+UINT RunMenu(HWND owner, HMENU menu, bool popup, bool notify, std::optional<UINT> fixed, POINT at = {},
+             int key = -1) {
   SendMessageA(owner, WM_ENTERMENULOOP, popup ? TRUE : FALSE, 0);
   if (notify) {
     SendMessageA(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     if (popup) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(0, FALSE));
   }
   bool on_screen = false;
-  UINT id = fixed ? *fixed : AskChooser(menu, owner, popup, at, &on_screen);
+  UINT id = fixed ? *fixed : AskChooser(menu, owner, popup, at, key, &on_screen);
   // On the screen the user's own moves already sent the pop-up messages.
   if (id != 0 && !FollowPath(owner, menu, id, notify && !on_screen)) id = 0;
   if (notify) SendMessageA(owner, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
@@ -197,10 +198,15 @@ namespace qvp::ui {
 LRESULT EnterMenuBar(HWND hwnd, WPARAM command, LPARAM lparam) {
   HMENU bar = GetMenu(hwnd);
   if (!bar || !IsMenu(bar) || !IsWindowEnabled(hwnd)) return 0;
-  // The mouse gives the point it entered at; the keyboard drops the first item.
+  // The mouse gives the point it entered at; the keyboard gives the letter
+  // typed with Alt, or none for Alt or F10 alone.
   POINT at{-1, -1};
-  if ((command & 0xFFF0) == SC_MOUSEMENU) at = POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-  if (UINT id = RunMenu(hwnd, bar, false, true, std::nullopt, at)) PostCommand(hwnd, id);
+  int key = -1;
+  if ((command & 0xFFF0) == SC_MOUSEMENU)
+    at = POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  else
+    key = static_cast<int>(static_cast<unsigned char>(lparam & 0xFF));
+  if (UINT id = RunMenu(hwnd, bar, false, true, std::nullopt, at, key)) PostCommand(hwnd, id);
   return 0;
 }
 
