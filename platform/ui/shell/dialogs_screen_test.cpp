@@ -209,6 +209,41 @@ TEST_F(DialogsOnScreen, TheOpenDialogListsTheFolderAndTakesATypedName) {
   EXPECT_EQ(ofn.nFilterIndex, 1u);
 }
 
+// A filter for programs lists what this machine can run: files its user may
+// execute, whatever their names; a person picks one with the keyboard.
+TEST_F(DialogsOnScreen, TheProgramFilterListsRunnableFiles) {
+  dir_ = std::filesystem::temp_directory_path() / ("qv-programs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir_);
+  std::ofstream(dir_ / "browser") << "#!/bin/sh\n";
+  std::ofstream(dir_ / "notes.txt") << "n";
+  std::ofstream(dir_ / "old.EXE") << "x";
+  std::filesystem::permissions(dir_ / "browser", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = "Programs\0*.exe\0All files\0*.*\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = dir_.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+  std::vector<std::string> listed;
+  WhenShown("Open", [&](HWND dlg) {
+    const LRESULT n = SendDlgItemMessageA(dlg, 1120, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char text[MAX_PATH] = "";
+      SendDlgItemMessageA(dlg, 1120, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+    }
+    Xdotool({"type", "--delay", "60", "browser\r"});
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn)) << CommDlgExtendedError();
+  std::string chosen = file;
+  std::replace(chosen.begin(), chosen.end(), '\\', '/');
+  EXPECT_EQ(chosen, (dir_ / "browser").string());
+  const std::vector<std::string> expected{"[..]", "browser", "old.EXE"};
+  EXPECT_EQ(listed, expected);
+}
+
 TEST_F(DialogsOnScreen, TheColourDialogTakesTheTypedParts) {
   COLORREF custom[16] = {};
   CHOOSECOLORA cc{};

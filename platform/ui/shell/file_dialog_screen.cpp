@@ -1,10 +1,14 @@
 // The open and save dialogs on the screen: the folder's subfolders and the
 // files the chosen filter matches, a name to type, and the filters.
+#include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "files/wildcard.h"
+#include "qvplatform/files.h"
 #include "ui/shell/commdlg_common.h"
 #include "ui/shell/file_names.h"
 #include "ui/shell/screen_dialog.h"
@@ -33,6 +37,16 @@ bool IsFolder(const std::string& path) {
 }
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// A filter for programs names them as Windows does ("*.exe"); here a program
+// is a file its user may run, whatever its name.
+bool IsProgramPattern(const std::string& pattern) { return strcasecmp(pattern.c_str(), "*.exe") == 0; }
+
+bool IsRunnable(const std::string& folder, const std::string& name) {
+  const std::string path = folder + (folder.empty() || folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + name;
+  const MappedPath mapped = MapPath(path.c_str());
+  return mapped.error == ERROR_SUCCESS && access(mapped.path.c_str(), X_OK) == 0;
+}
 
 // The patterns in force: the typed one, else the chosen filter's ("*.txt;*.log").
 std::vector<std::string> Patterns(HWND dlg, const Run& run) {
@@ -70,8 +84,9 @@ void Refill(HWND dlg, Run& run) {
       if (name == "." || name == "..") continue;
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         folders.push_back(name);
-      } else if (std::any_of(patterns.begin(), patterns.end(),
-                             [&](const std::string& p) { return MatchesPattern(p, name); })) {
+      } else if (std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
+                   return MatchesPattern(p, name) || (IsProgramPattern(p) && IsRunnable(run.folder, name));
+                 })) {
         files.push_back(name);
       }
     } while (FindNextFileA(find, &found));
