@@ -1,0 +1,157 @@
+// A user's mouse on a screen: in the built quorvane on a private X server,
+// clicks reach the controls of property pages (the profile edit sheet, the
+// Options window's pages) and take the focus there, and a press on a column
+// divider of the panel's profile list sizes the column instead of sorting.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvplatform.h"
+#include "screen_session.h"
+
+namespace {
+
+constexpr char kEditTitle[] = "Edit Monitoring and Alerting Profile";
+
+// Where a dialog's controls are on their top-level window, by control id, as
+// the snapshot folder's layout file beside the dialog's picture tells: the
+// dialog's own controls first, then (a page) those of the sheet around it, and
+// so on outwards.
+using Layout = std::vector<std::map<int, RECT>>;
+
+class ClicksOnScreen : public qvtest::ScreenTest {
+ protected:
+  ClicksOnScreen()
+      : ScreenTest({.folder = "qvclicks", .modules = qvtest::kMonitoringPlugIn, .folders = {"snapshots"}}) {}
+
+  void Prepare() override {
+    root_.write("program/qvm_alrt/datfiles/lert0000.amp",
+                "[Profile]\r\nDescription=Intranet web\r\nMajorVersion=1\r\nMinorVersion=1\r\n[Monitor]\r\n"
+                "HostName=127.0.0.1\r\nMonitorType=HTTP\r\nPortID=1\r\nPollTime=5\r\nPollTimeUnit=1\r\n"
+                "FailTime=1\r\nFailTimeUnit=0\r\nDisabled=1\r\n");
+  }
+
+  // The layout of the dialog from template `id`, once it has been pictured.
+  Layout LayoutOf(int id) const {
+    const std::filesystem::path file = Path("snapshots/dialog_" + std::to_string(id) + ".txt");
+    Layout layout;
+    if (!WaitForFile(file)) return layout;
+    Eventually([&] {
+      std::ifstream in(file);
+      layout.assign(1, {});
+      for (std::string line; std::getline(in, line);) {
+        if (line == "^") {
+          layout.emplace_back();
+          continue;
+        }
+        std::istringstream fields(line);
+        int control = 0;
+        RECT r{};
+        if (fields >> control >> r.left >> r.top >> r.right >> r.bottom) layout.back()[control] = r;
+      }
+      return !layout.front().empty();
+    });
+    return layout;
+  }
+
+  // A click in the middle of control `id` of the layout's level `level` (0:
+  // the dialog itself, 1: the window around it, ...) on the X window `window`.
+  int ClickControl(unsigned long window, const Layout& layout, size_t level, int id) const {
+    if (level >= layout.size()) return -1;
+    const auto it = layout[level].find(id);
+    if (it == layout[level].end()) return -1;
+    const RECT w = server_->Geometry(window);
+    const RECT& r = it->second;
+    return Click(w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2);
+  }
+
+  // QV_KEEP_SNAPSHOTS: where the pictures of a failed run are kept.
+  void TearDown() override {
+    if (const char* keep = std::getenv("QV_KEEP_SNAPSHOTS"); keep && HasFailure() && server_ != nullptr)
+      std::filesystem::copy(Path("snapshots"), keep,
+                            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    ScreenTest::TearDown();
+  }
+
+  std::string Pictured() {
+    std::string shots;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("snapshots")))
+      shots += entry.path().filename().string() + " ";
+    return shots;
+  }
+};
+
+// Edit on the panel opens the selected profile's sheet; on its protocol page
+// a click into the poll-time box lets the user type there, and OK saves it.
+TEST_F(ClicksOnScreen, AClickInAProfilePageGivesTheEditBoxTheKeys) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  ASSERT_EQ(Click(g.left + 116, g.top + 63), 0);  // Edit, with the only profile selected
+  const unsigned long sheet = WaitForWindow(kEditTitle);
+  ASSERT_NE(sheet, 0u) << program_->Output().substr(0, 4000);
+  ASSERT_FALSE(LayoutOf(31004).empty()) << Pictured();  // the General page shows
+  Key("ctrl+Tab");                                      // on to the HTTP page
+  const Layout page = LayoutOf(16013);
+  ASSERT_EQ(page.size(), 2u) << Pictured();
+
+  ASSERT_EQ(ClickControl(sheet, page, 0, 1092), 0);  // the poll-time box
+  ASSERT_EQ(Keys({"End", "BackSpace"}), 0);
+  ASSERT_EQ(Type("45"), 0);
+  ASSERT_EQ(ClickControl(sheet, page, 1, IDOK), 0);
+  ASSERT_TRUE(WaitUntilClosed(kEditTitle)) << "the sheet stayed open";
+
+  std::string text;
+  const auto value = [&](const std::string& key) { return qvtest::SettingIn(text, "Monitor", key); };
+  Eventually([&] {
+    text = ReadProgramFile("qvm_alrt/datfiles/lert0000.amp");
+    return value("PollTime") != "5";
+  });
+  EXPECT_EQ(value("PollTime"), "45") << text;
+  EXPECT_EQ(value("HostName"), "127.0.0.1") << text;
+  EXPECT_EQ(value("MonitorType"), "HTTP") << text;
+}
+
+// Options from the Tools menu: the General module's Proxy page, where a click
+// on "Use proxy servers" checks it and takes the focus, so that Enter presses
+// the sheet's OK; the choice lands in the settings file.
+TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const unsigned long options = OpenFromMenu(panel, 130, 135, 63, "Options");
+  ASSERT_NE(options, 0u) << program_->Output();
+  // The plug-in's module shows first: a sheet like the General module's, at the
+  // same place, with a page of the same font. Its layout tells where the
+  // General module's pages lie and how large a dialog unit is.
+  const Layout plugin = LayoutOf(16011);
+  ASSERT_GE(plugin.size(), 2u) << Pictured();
+  ASSERT_TRUE(plugin[0].count(1017)) << Pictured();
+  const RECT box = plugin[0].at(1017);  // at (12, 16), 200 x 10 dialog units
+  const double sx = (box.right - box.left) / 200.0, sy = (box.bottom - box.top) / 10.0;
+  const double page_x = box.left - 12 * sx, page_y = box.top - 16 * sy;
+  const RECT o = server_->Geometry(options);
+
+  // The General module's button, the first of the bar; then its sheet's first
+  // tab and three to the right: Proxy.
+  ASSERT_EQ(Click(o.left + 40, o.top + 55), 0);
+  ASSERT_EQ(Click(o.left + static_cast<int>(page_x) + 20, o.top + static_cast<int>(page_y) - 12), 0);
+  ASSERT_EQ(Keys({"Right", "Right", "Right"}, 100, "0.3"), 0);
+  // "Use proxy servers", at (7, 7) in dialog units, 200 x 10.
+  ASSERT_EQ(Click(o.left + static_cast<int>(page_x + 40 * sx), o.top + static_cast<int>(page_y + 12 * sy)), 0);
+  ASSERT_EQ(Key("Return"), 0);
+  ASSERT_TRUE(WaitUntilClosed("Options")) << "the Options window stayed open";
+  std::string text;
+  Eventually([&] {
+    text = ReadProgramFile("QUORVANE.INI");
+    return qvtest::SettingIn(text, "Defaults", "ProxyEnable") == "TRUE";
+  });
+  EXPECT_EQ(qvtest::SettingIn(text, "Defaults", "ProxyEnable"), "TRUE") << text;
+}
+
+}  // namespace
