@@ -154,4 +154,47 @@ TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
   EXPECT_EQ(qvtest::SettingIn(text, "Defaults", "ProxyEnable"), "TRUE") << text;
 }
 
+// The panel's profile list with the list refilled every second: each refill
+// keeps the column widths in the settings file, where the test reads them.
+class ColumnsOnScreen : public ClicksOnScreen {
+ protected:
+  void Prepare() override {
+    ClicksOnScreen::Prepare();
+    std::string settings = root_.read("program/QUORVANE.INI");
+    settings.insert(settings.find("[Defaults]\r\n") + 12, "ListRefreshRate=1\r\n");
+    root_.write("program/QUORVANE.INI", settings);
+  }
+  // The first column's width as the settings file keeps it; -1 before it does.
+  int FirstColumnWidth() const {
+    const std::string text = ReadProgramFile("QUORVANE.INI");
+    const size_t key = text.find("ColumnPos_");  // one per kind of profile shown: here only the one
+    const size_t value = key == std::string::npos ? key : text.find('=', key);
+    return value == std::string::npos ? -1 : std::atoi(text.c_str() + value + 1);
+  }
+};
+
+// A press on the divider right of "Profile Description", dragged 60 pixels to
+// the right, widens that column by as much.
+TEST_F(ColumnsOnScreen, DraggingAColumnDividerWidensTheColumn) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const Layout layout = LayoutOf(100);
+  ASSERT_FALSE(layout.empty()) << Pictured();
+  ASSERT_TRUE(layout[0].count(12301)) << Pictured();  // the profile list
+  int before = -1;
+  ASSERT_TRUE(Eventually([&] { return (before = FirstColumnWidth()) > 0; }))
+      << ReadProgramFile("QUORVANE.INI");
+  const RECT list = layout[0].at(12301);
+  const RECT g = server_->Geometry(panel);
+  const int edge = g.left + list.left + 2 + before, y = g.top + list.top + 2 + 8;  // inside the list's border
+  ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(edge - 1), std::to_string(y), "mousedown", "1", "sleep",
+                     "0.2", "mousemove", "--sync", std::to_string(edge + 29), std::to_string(y), "sleep", "0.2",
+                     "mousemove", "--sync", std::to_string(edge + 59), std::to_string(y), "sleep", "0.2", "mouseup",
+                     "1", "sleep", "0.3"}),
+            0);
+  int after = before;
+  Eventually([&] { return (after = FirstColumnWidth()) != before; });
+  EXPECT_EQ(after, before + 60) << ReadProgramFile("QUORVANE.INI");
+}
+
 }  // namespace
