@@ -298,6 +298,34 @@ TEST_F(Input, DoubleClicksForWindowsThatAskForThem) {
   UnregisterClassA("InputDoubleClick", nullptr);
 }
 
+// The keyboard going to another program deactivates the window; the next
+// click on it activates it again and still does what it does. A late report
+// that a hidden window has the focus activates nothing.
+TEST_F(Input, AnotherProgramTakingTheKeyboardLeavesTheNextClickToActivate) {
+  SetActiveWindow(dlg_);
+  Click(Center(kEdit));
+  ASSERT_EQ(GetFocus(), GetDlgItem(dlg_, kEdit));
+  RawInput away;
+  away.kind = InputKind::kDeactivate;
+  qvp::display::QueueInput(dlg_, away);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+  Click(Center(kCheck));
+  EXPECT_EQ(GetActiveWindow(), dlg_);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kCheck), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_, kCheck));
+
+  HWND hidden = CreateWindowExA(0, "#32770", "hidden", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  RawInput back;
+  back.kind = InputKind::kActivate;
+  qvp::display::QueueInput(hidden, back);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), dlg_);
+  DestroyWindow(hidden);
+}
+
 int CALLBACK SheetAsChild(HWND, UINT msg, LPARAM lp) {
   if (msg == PSCB_PRECREATE) {
     auto* t = reinterpret_cast<DLGTEMPLATE*>(lp);

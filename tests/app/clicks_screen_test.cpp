@@ -15,6 +15,9 @@
 #include "qvplatform.h"
 #include "screen_session.h"
 
+// After the window system: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr char kEditTitle[] = "Edit Monitoring and Alerting Profile";
@@ -152,6 +155,68 @@ TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
     return qvtest::SettingIn(text, "Defaults", "ProxyEnable") == "TRUE";
   });
   EXPECT_EQ(qvtest::SettingIn(text, "Defaults", "ProxyEnable"), "TRUE") << text;
+}
+
+// Another program's window takes the keyboard; the first click back on the
+// sheet activates it: the edit box clicked takes the keys typed next, and a
+// click on OK (again the first after the other window had the keyboard) closes
+// the sheet.
+TEST_F(ClicksOnScreen, AfterAnotherProgramHadTheKeyboardTheFirstClickBringsItBack) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  ASSERT_EQ(Click(g.left + 116, g.top + 63), 0);  // Edit
+  const unsigned long sheet = WaitForWindow(kEditTitle);
+  ASSERT_NE(sheet, 0u) << program_->Output().substr(0, 4000);
+  const Layout page = LayoutOf(31004);  // the General page
+  ASSERT_EQ(page.size(), 2u) << Pictured();
+
+  ::Display* other = XOpenDisplay(server_->name().c_str());
+  ASSERT_NE(other, nullptr);
+  ::Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 80, 60, 0, 0, 0xFFFFFF);
+  XSelectInput(other, window, KeyPressMask);
+  XMapWindow(other, window);
+  XSync(other, False);
+  const auto takeKeyboard = [&] {
+    XSetInputFocus(other, window, RevertToParent, CurrentTime);
+    XSync(other, False);
+    ::Window now = 0;
+    int revert = 0;
+    return Eventually([&] {
+      XGetInputFocus(other, &now, &revert);
+      return now == window;
+    });
+  };
+  // (xdotool's mousemove --sync waits long while another client has the focus.)
+  const auto clickAt = [&](size_t level, int id) {
+    const RECT w = server_->Geometry(sheet);
+    const RECT& r = page[level].at(id);
+    return Xdotool({"mousemove", std::to_string(w.left + (r.left + r.right) / 2),
+                    std::to_string(w.top + (r.top + r.bottom) / 2), "click", "1", "sleep", "0.3"});
+  };
+
+  ASSERT_TRUE(takeKeyboard());
+  ASSERT_EQ(clickAt(0, 1055), 0);  // the description
+  ASSERT_EQ(Keys({"End"}), 0);
+  ASSERT_EQ(Type(" 2"), 0);
+  ASSERT_TRUE(takeKeyboard());
+  ASSERT_EQ(clickAt(1, IDOK), 0);
+  EXPECT_TRUE(WaitUntilClosed(kEditTitle)) << "the sheet stayed open";
+
+  int keysElsewhere = 0;
+  while (XPending(other)) {
+    XEvent e;
+    XNextEvent(other, &e);
+    if (e.type == KeyPress) ++keysElsewhere;
+  }
+  XCloseDisplay(other);
+  EXPECT_EQ(keysElsewhere, 0);
+  std::string text;
+  Eventually([&] {
+    text = ReadProgramFile("qvm_alrt/datfiles/lert0000.amp");
+    return qvtest::SettingIn(text, "Profile", "Description") == "Intranet web 2";
+  });
+  EXPECT_EQ(qvtest::SettingIn(text, "Profile", "Description"), "Intranet web 2") << text;
 }
 
 // The panel's profile list with the list refilled every second: each refill
