@@ -122,8 +122,8 @@ TEST_F(ClicksOnScreen, AClickInAProfilePageGivesTheEditBoxTheKeys) {
 }
 
 // Options from the Tools menu: the General module's Proxy page, where a click
-// on "Use proxy servers" checks it and takes the focus, so that Enter presses
-// the sheet's OK; the choice lands in the settings file.
+// on "Use proxy servers" checks it and a click into the host box lets the user
+// type there (Enter then presses the sheet's OK); both land in the settings file.
 TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
   const unsigned long panel = StartToPanel({Snapshots()});
   ASSERT_NE(panel, 0u) << program_->Output();
@@ -147,6 +147,9 @@ TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
   ASSERT_EQ(Keys({"Right", "Right", "Right"}, 100, "0.3"), 0);
   // "Use proxy servers", at (7, 7) in dialog units, 200 x 10.
   ASSERT_EQ(Click(o.left + static_cast<int>(page_x + 40 * sx), o.top + static_cast<int>(page_y + 12 * sy)), 0);
+  // The HTTP proxy's host box it enabled, at (50, 33), 105 x 12.
+  ASSERT_EQ(Click(o.left + static_cast<int>(page_x + 100 * sx), o.top + static_cast<int>(page_y + 39 * sy)), 0);
+  ASSERT_EQ(Type("proxy.example"), 0);
   ASSERT_EQ(Key("Return"), 0);
   ASSERT_TRUE(WaitUntilClosed("Options")) << "the Options window stayed open";
   std::string text;
@@ -155,6 +158,7 @@ TEST_F(ClicksOnScreen, AClickOnAnOptionsPageChecksItsBox) {
     return qvtest::SettingIn(text, "Defaults", "ProxyEnable") == "TRUE";
   });
   EXPECT_EQ(qvtest::SettingIn(text, "Defaults", "ProxyEnable"), "TRUE") << text;
+  EXPECT_EQ(qvtest::SettingIn(text, "Defaults", "HTTPProxy"), "proxy.example") << text;
 }
 
 // Another program's window takes the keyboard; the first click back on the
@@ -257,8 +261,9 @@ TEST_F(ColumnsOnScreen, DraggingAColumnDividerWidensTheColumn) {
                      "mousemove", "--sync", std::to_string(edge + 59), std::to_string(y), "sleep", "0.2", "mouseup",
                      "1", "sleep", "0.3"}),
             0);
+  // (A refill during the drag may keep a width on the way.)
   int after = before;
-  Eventually([&] { return (after = FirstColumnWidth()) != before; });
+  Eventually([&] { return (after = FirstColumnWidth()) == before + 60; });
   EXPECT_EQ(after, before + 60) << ReadProgramFile("QUORVANE.INI");
 }
 
