@@ -235,11 +235,21 @@ void WindowEvent(HWND top, const RawInput& in) {
         RefuseDisabled(top);
       return;
     case InputKind::kActivate:
+      if (!IsWindowVisible(top)) return;
       if (!IsWindowEnabled(top)) {
         HWND popup = GetLastActivePopup(top);
         if (popup && popup != top && IsWindowEnabled(popup)) SetActiveWindow(popup);
       } else if (GetActiveWindow() != top) {
         SetActiveWindow(top);
+      }
+      return;
+    case InputKind::kDeactivate:
+      // Another program took the keyboard: the window stops being active, as
+      // on Windows when another application comes to the foreground.
+      // (A disabled window passed its activation to its dialog: that one stops.)
+      if (HWND active = GetActiveWindow(); active && (active == top || GetLastActivePopup(top) == active)) {
+        SendMessageA(active, WM_CANCELMODE, 0, 0);
+        SetActiveWindow(nullptr);
       }
       return;
     case InputKind::kRestore:

@@ -21,6 +21,7 @@ enum class InputKind {
   kGeometry,  // the window was moved or sized from outside (window manager, user)
   kClose,     // the window manager asks the window to close
   kActivate,  // the window was given the keyboard focus from outside
+  kDeactivate,  // the keyboard went from the window to another program's
   kRestore,   // an iconified window was opened again from outside
 };
 

@@ -298,6 +298,121 @@ TEST_F(Input, DoubleClicksForWindowsThatAskForThem) {
   UnregisterClassA("InputDoubleClick", nullptr);
 }
 
+// The keyboard going to another program deactivates the window; the next
+// click on it activates it again and still does what it does. A late report
+// that a hidden window has the focus activates nothing.
+TEST_F(Input, AnotherProgramTakingTheKeyboardLeavesTheNextClickToActivate) {
+  SetActiveWindow(dlg_);
+  Click(Center(kEdit));
+  ASSERT_EQ(GetFocus(), GetDlgItem(dlg_, kEdit));
+  RawInput away;
+  away.kind = InputKind::kDeactivate;
+  qvp::display::QueueInput(dlg_, away);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+  Click(Center(kCheck));
+  EXPECT_EQ(GetActiveWindow(), dlg_);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kCheck), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_, kCheck));
+
+  HWND hidden = CreateWindowExA(0, "#32770", "hidden", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  RawInput back;
+  back.kind = InputKind::kActivate;
+  qvp::display::QueueInput(hidden, back);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), dlg_);
+  DestroyWindow(hidden);
+}
+
+int CALLBACK SheetAsChild(HWND, UINT msg, LPARAM lp) {
+  if (msg == PSCB_PRECREATE) {
+    auto* t = reinterpret_cast<DLGTEMPLATE*>(lp);
+    t->style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME)) | WS_CHILD | DS_CONTROL;
+  }
+  return 0;
+}
+
+// A property sheet inside a frame, as the Options window holds one: its page
+// lies below the tab strip, which lets clicks through where no tab is, so the
+// page's controls take clicks (and the focus) at any depth.
+TEST_F(Input, ClicksReachThePageBelowASheetsTabStrip) {
+  qvp::DialogDesc d;
+  d.style = WS_CHILD | WS_CAPTION | DS_CONTROL | DS_SETFONT;
+  d.cx = 160;
+  d.cy = 80;
+  d.caption = qvp::NameOrId::Text("Page");
+  d.font_face = qvp::NameOrId::Text("MS Sans Serif");
+  d.font_point_size = 8;
+  d.controls = {
+      Control("Button", kGroup, "Group", BS_GROUPBOX, 5, 5, 100, 40),
+      Control("Button", kCheck, "Check", BS_AUTOCHECKBOX | WS_TABSTOP, 12, 18, 60, 10),
+      Control("Edit", kEdit, "", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 5, 55, 100, 14),
+  };
+  std::vector<uint8_t> page_block;
+  std::string error;
+  ASSERT_TRUE(qvp::BuildDialogTemplate(d, &page_block, &error)) << error;
+  PROPSHEETPAGEA pages[2] = {};
+  for (PROPSHEETPAGEA& p : pages) {
+    p.dwSize = sizeof p;
+    p.dwFlags = PSP_DLGINDIRECT;
+    p.pResource = reinterpret_cast<LPCDLGTEMPLATEA>(page_block.data());
+    p.pfnDlgProc = Proc;
+  }
+  HWND frame = CreateWindowExA(0, "#32770", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 40, 500, 400, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_TRUE(frame);
+  PROPSHEETHEADERA h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_USECALLBACK | PSH_NOAPPLYNOW;
+  h.hwndParent = frame;
+  h.pszCaption = "Sheet";
+  h.nPages = 2;
+  h.ppsp = pages;
+  h.pfnCallback = SheetAsChild;
+  auto sheet = reinterpret_cast<HWND>(PropertySheetA(&h));
+  ASSERT_TRUE(IsWindow(sheet));
+  auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  ASSERT_TRUE(page);
+  const auto center = [&](int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(page, id), &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const auto click = [&](POINT pt) {
+    qvp::display::QueueInput(frame, Button(pt, true));
+    qvp::display::QueueInput(frame, Button(pt, false));
+    Pump();
+  };
+  // The tab strip covers the page: hit-testing passes through it off its tabs.
+  HWND tabs = FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+  ASSERT_TRUE(tabs);
+  const POINT edit_at = center(kEdit);
+  EXPECT_EQ(SendMessageA(tabs, WM_NCHITTEST, 0, MAKELPARAM(edit_at.x, edit_at.y)), HTTRANSPARENT);
+
+  click(center(kCheck));
+  EXPECT_EQ(IsDlgButtonChecked(page, kCheck), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, kCheck));
+  click(edit_at);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, kEdit));
+  qvp::display::QueueInput(frame, Key('A', 'a', true, 30));
+  qvp::display::QueueInput(frame, Key('A', 'a', false, 30));
+  Pump();
+  char text[16] = {};
+  GetDlgItemTextA(page, kEdit, text, sizeof text);
+  EXPECT_STREQ(text, "a");
+  // A tab still takes its click: the second page comes.
+  RECT second{};
+  ASSERT_TRUE(SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+  POINT on_tab{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+  ClientToScreen(tabs, &on_tab);
+  EXPECT_EQ(SendMessageA(tabs, WM_NCHITTEST, 0, MAKELPARAM(on_tab.x, on_tab.y)), HTCLIENT);
+  click(on_tab);
+  EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 1);
+  DestroyWindow(frame);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // The snapshot directory: dialogs pictured as they first appear.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -32,6 +33,34 @@ UINT TemplateIdOf(HWND hwnd) {
 
 bool OnThisThread(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
 
+// Beside the picture, where the dialog's controls are: one line per child,
+// "<id> <left> <top> <right> <bottom>", measured from the top-left corner of
+// the top-level window that holds the dialog, so that a test can aim a click.
+// A dialog inside another window (a property page in its sheet) goes on with a
+// line "^" and the children of that window, and so on up to the top level.
+void WriteLayout(HWND dialog, const std::string& png) {
+  HWND root = dialog;
+  while ((GetWindowLongA(root, GWL_STYLE) & WS_CHILD) && GetParent(root)) root = GetParent(root);
+  RECT top{};
+  if (!GetWindowRect(root, &top)) return;
+  std::string text;
+  for (HWND level = dialog; level; level = level == root ? nullptr : GetParent(level)) {
+    if (level != dialog) text += "^\n";
+    for (HWND c = GetWindow(level, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT r{};
+      if (!GetWindowRect(c, &r)) continue;
+      text += std::to_string(static_cast<int>(static_cast<short>(GetDlgCtrlID(c)))) + " " +
+              std::to_string(r.left - top.left) + " " + std::to_string(r.top - top.top) + " " +
+              std::to_string(r.right - top.left) + " " + std::to_string(r.bottom - top.top) + "\n";
+    }
+  }
+  const std::string path = png.substr(0, png.size() - 4) + ".txt";
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 void SnapshotShownDialogs(HWND shown) {
@@ -60,8 +89,10 @@ void SnapshotShownDialogs(HWND shown) {
       }
     }
   }
-  for (const auto& [h, path] : due)
+  for (const auto& [h, path] : due) {
     if (!SnapshotWindow(h, path.c_str())) OutputDebugStringA(("dialog snapshot not written: " + path + "\n").c_str());
+    WriteLayout(h, path);
+  }
 }
 
 }  // namespace qvp::display

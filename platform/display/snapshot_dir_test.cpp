@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "display/display_test_support.h"
 #include "qvplatform.h"
@@ -46,6 +49,23 @@ TEST_F(SnapshotDir, DialogsArePicturedOnceAsTheyFirstAppear) {
     std::filesystem::copy_file(File(IDD_SERVER), std::string(keep) + "/dialog_31002.png",
                                std::filesystem::copy_options::overwrite_existing);
 
+  // Beside it, where its controls are on the window: the name field lies inside
+  // the dialog, to the right of its label.
+  std::ifstream layout(dir_.file("dialog_" + std::to_string(IDD_SERVER) + ".txt"));
+  int name_left = -1, name_top = -1, name_right = -1, name_bottom = -1, label_right = -1;
+  for (std::string line; std::getline(layout, line);) {
+    std::istringstream fields(line);
+    int id = 0, l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(fields >> id >> l >> t >> r >> b) << line;
+    if (id == IDC_NAME) name_left = l, name_top = t, name_right = r, name_bottom = b;
+    if (id == -1) label_right = r;
+  }
+  EXPECT_GT(name_left, 0);
+  EXPECT_GE(name_left, label_right);
+  EXPECT_GT(name_top, GetSystemMetrics(SM_CYCAPTION));
+  EXPECT_LT(name_right, img.width);
+  EXPECT_GT(name_bottom, name_top);
+
   // The same template again: the first picture stays the only one.
   std::filesystem::remove(File(IDD_SERVER));
   HWND again = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_SERVER), nullptr, Plain, 0);
@@ -68,7 +88,7 @@ TEST_F(SnapshotDir, AHiddenDialogIsPicturedWhenShown) {
   DestroyWindow(plain);
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) ++files;
-  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(files, 2u);  // the picture and its layout
 }
 
 }  // namespace

@@ -132,14 +132,37 @@ void Connection::Handle(XEvent& ev) {
       in.kind = InputKind::kClose;
       QueueInput(top, in);
       return;
-    case FocusIn:
+    case FocusIn: {
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
+      // Only the window that has the focus now: a late report of an earlier
+      // focus (we moved it on since) must not take the activation back.
+      ::Window now = 0;
+      int revert = 0;
+      XGetInputFocus(dpy, &now, &revert);
+      if (now != w->xid) return;
       if (top != focused) {
         focused = top;
         in.kind = InputKind::kActivate;
         QueueInput(top, in);
       }
       return;
+    }
+    case FocusOut: {
+      if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
+          ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
+        return;
+      // The keyboard went to another program's window: ours is no longer the
+      // active one, so that the next click on it activates it (and takes the
+      // keyboard back). A move to one of our own windows is its FocusIn's.
+      ::Window now = 0;
+      int revert = 0;
+      XGetInputFocus(dpy, &now, &revert);
+      if (Find(now) != nullptr || focused != top) return;
+      focused = nullptr;
+      in.kind = InputKind::kDeactivate;
+      QueueInput(top, in);
+      return;
+    }
     case ClientMessage:
       if (ev.xclient.message_type == wm_protocols && static_cast<Atom>(ev.xclient.data.l[0]) == wm_delete) {
         in.kind = InputKind::kClose;

@@ -266,6 +266,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     // A disabled window loses the focus; a child of it keeps it (its input is blocked
     // anyway), so that a dialog whose owner is disabled meanwhile can give it back.
     if (GetFocus() == hWnd) SetFocus(nullptr);
+    // Neither it nor a child of it keeps the mouse: a capture left there (a press
+    // under way when a modal dialog disabled its owner) would take the next
+    // click made in the dialog.
+    if (HWND capture = GetCapture(); capture && (capture == hWnd || IsChild(hWnd, capture))) ReleaseCapture();
     Send(hWnd, WM_ENABLE, FALSE, 0);
   }
   return was_disabled ? TRUE : FALSE;

@@ -179,6 +179,20 @@ TEST(WindowState, EnableWindowAnnouncesChangesAndDropsFocus) {
   SetFocus(top);
   EnableWindow(top, FALSE);  // the focused window itself loses it
   EXPECT_EQ(GetFocus(), nullptr);
+  // A capture held inside a window that is disabled is given up.
+  EnableWindow(top, TRUE);
+  SetCapture(child);
+  rec.Clear();
+  EnableWindow(top, FALSE);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(rec.Of(child, {WM_CAPTURECHANGED}).size(), 1u);
+  HWND other = rec.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetCapture(other);
+  EnableWindow(top, TRUE);
+  EnableWindow(top, FALSE);  // another window's capture stays
+  EXPECT_EQ(GetCapture(), other);
+  ReleaseCapture();
+  DestroyWindow(other);
   DestroyWindow(top);
 }
 

@@ -2,6 +2,11 @@
 // on one (with HDS_BUTTONS) sends HDN_ITEMCLICKA to the parent when the button
 // is released over the same item; changing an item from code sends
 // HDN_ITEMCHANGINGA (a nonzero answer refuses) and HDN_ITEMCHANGEDA.
+// A press on the divider at an item's right edge drags that edge instead:
+// HDN_BEGINTRACKA (a nonzero answer refuses the drag), then while the pointer
+// moves the new width (HDS_FULLDRAG: HDN_ITEMCHANGINGA and HDN_ITEMCHANGEDA at
+// once; otherwise HDN_TRACKA, the change itself when the button comes up), and
+// HDN_ENDTRACKA when it comes up.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,9 +25,15 @@ struct HeaderItem {
   int image = 0;
 };
 
+// How far either side of an item's right edge a press takes the divider.
+constexpr int kDividerReach = 5;
+
 struct HeaderState : ControlBase {
   std::vector<HeaderItem> items;
   int pressed = -1;
+  int tracking = -1;      // the item whose right edge is being dragged
+  int track_offset = 0;   // the edge's distance from the pointer when the drag began
+  bool over_divider = false;  // where the pointer last moved
 
   int count() const { return static_cast<int>(items.size()); }
   bool valid(int i) const { return i >= 0 && i < count(); }
@@ -49,6 +60,17 @@ int HitTest(const HeaderState& s, HDHITTESTINFO* info) {
   if (p.y < 0) info->flags |= HHT_ABOVE;
   if (p.y >= client.bottom) info->flags |= HHT_BELOW;
   if (info->flags) return -1;
+  // The divider zones first: the rightmost item whose edge is within reach
+  // (an item squeezed to nothing is reached from its right).
+  for (int i = s.count(); i-- > 0;) {
+    const RECT r = ItemRect(s, i);
+    if (p.x >= r.right - kDividerReach && p.x < r.right + kDividerReach) {
+      info->iItem = i;
+      info->flags = HHT_ONDIVIDER;
+      return i;
+    }
+    if (p.x >= r.right + kDividerReach) break;
+  }
   for (int i = 0; i < s.count(); ++i) {
     const RECT r = ItemRect(s, i);
     if (p.x >= r.left && p.x < r.right) {
@@ -74,6 +96,32 @@ LRESULT SendItemNote(HeaderState& s, UINT code, int i, HDITEMA* hd) {
   nm.iItem = i;
   nm.pitem = hd;
   return s.Notify(code, &nm.hdr);
+}
+
+// A width change asked of the parent, made, and told.
+bool ChangeWidth(HeaderState& s, int i, int width) {
+  HDITEMA hd{};
+  hd.mask = HDI_WIDTH;
+  hd.cxy = width;
+  if (SendItemNote(s, HDN_ITEMCHANGINGA, i, &hd)) return false;
+  if (!s.valid(i)) return false;
+  s.items[static_cast<size_t>(i)].width = std::max(0, hd.cxy);
+  s.Repaint();
+  SendItemNote(s, HDN_ITEMCHANGEDA, i, &hd);
+  return true;
+}
+
+// The width the dragged item takes with the pointer at `x`.
+int TrackedWidth(const HeaderState& s, int x) {
+  return std::max(0, x + s.track_offset - static_cast<int>(ItemRect(s, s.tracking).left));
+}
+
+// Sends a tracking note with the width in an HDITEMA; true when the parent answers nonzero.
+bool TrackNote(HeaderState& s, UINT code, int i, int width) {
+  HDITEMA hd{};
+  hd.mask = HDI_WIDTH;
+  hd.cxy = width;
+  return SendItemNote(s, code, i, &hd) != 0;
 }
 
 void Paint(HeaderState& s, HDC hdc) {
@@ -111,17 +159,64 @@ LRESULT Dispatch(HeaderState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return s.Common(hwnd, msg, wp, lp);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (!(s.Style() & HDS_BUTTONS)) return 0;
       HDHITTESTINFO hit{};
       hit.pt = PointOf(lp);
-      s.pressed = HitTest(s, &hit);
+      const int at = HitTest(s, &hit);
+      if (at >= 0 && (hit.flags & HHT_ONDIVIDER)) {
+        if (msg == WM_LBUTTONDBLCLK) {
+          SendItemNote(s, HDN_DIVIDERDBLCLICKA, at, nullptr);
+          return 0;
+        }
+        if (TrackNote(s, HDN_BEGINTRACKA, at, s.items[static_cast<size_t>(at)].width) || !s.valid(at)) return 0;
+        s.tracking = at;
+        s.track_offset = static_cast<int>(ItemRect(s, at).right) - hit.pt.x;
+        SetCapture(hwnd);
+        return 0;
+      }
+      if (!(s.Style() & HDS_BUTTONS)) return 0;
+      s.pressed = at;
       if (s.pressed < 0) return 0;
       SetCapture(hwnd);
       s.Repaint();
       if (msg == WM_LBUTTONDBLCLK) SendItemNote(s, HDN_ITEMDBLCLICKA, s.pressed, nullptr);
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      HDHITTESTINFO hit{};
+      hit.pt = PointOf(lp);
+      s.over_divider = HitTest(s, &hit) >= 0 && (hit.flags & HHT_ONDIVIDER);
+      if (s.tracking >= 0 && s.valid(s.tracking)) {
+        const int width = TrackedWidth(s, PointOf(lp).x);
+        if (s.Style() & HDS_FULLDRAG) {
+          if (width != s.items[static_cast<size_t>(s.tracking)].width) ChangeWidth(s, s.tracking, width);
+        } else {
+          TrackNote(s, HDN_TRACKA, s.tracking, width);
+        }
+      }
+      return 0;
+    }
+    case WM_SETCURSOR:
+      // The sizing arrows over a divider (where the pointer last moved) and while dragging one.
+      if (s.tracking >= 0 || s.over_divider) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_LBUTTONUP: {
+      if (s.tracking >= 0) {
+        const int i = s.tracking;
+        const int width = s.valid(i) ? TrackedWidth(s, PointOf(lp).x) : 0;
+        s.tracking = -1;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        if (!s.valid(i)) return 0;
+        if (s.Style() & HDS_FULLDRAG) {
+          if (width != s.items[static_cast<size_t>(i)].width) ChangeWidth(s, i, width);
+          TrackNote(s, HDN_ENDTRACKA, i, width);
+        } else if (!TrackNote(s, HDN_ENDTRACKA, i, width) && s.valid(i)) {
+          ChangeWidth(s, i, width);
+        }
+        return 0;
+      }
       const int was = s.pressed;
       if (was < 0) return 0;
       s.pressed = -1;
@@ -133,6 +228,7 @@ LRESULT Dispatch(HeaderState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CAPTURECHANGED:
+      s.tracking = -1;
       if (s.pressed >= 0) {
         s.pressed = -1;
         s.Repaint();

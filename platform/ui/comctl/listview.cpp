@@ -1,5 +1,7 @@
 // The list view's window procedure: its messages handed to the item, column,
 // geometry, painting and input code.
+#include <algorithm>
+
 #include "ui/comctl/comctl_classes.h"
 #include "ui/comctl/listview.h"
 
@@ -54,6 +56,36 @@ void OnStyleChanged(ListViewState& s, WPARAM which, const STYLESTRUCT* ss) {
 
 LRESULT OnNotify(ListViewState& s, const NMHDR* hdr) {
   if (!hdr || hdr->hwndFrom != s.header) return 0;
+  switch (hdr->code) {
+    case HDN_BEGINTRACKA:
+    case HDN_TRACKA:
+    case HDN_ENDTRACKA: {
+      // The parent hears of a user sizing a column, and may refuse it.
+      const HWND self = s.self;
+      s.column_drag = hdr->code != HDN_ENDTRACKA;
+      const LRESULT answer = SendMessageA(GetParent(self), WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+      if (hdr->code == HDN_BEGINTRACKA && answer && IsWindow(self)) s.column_drag = false;
+      return answer;
+    }
+    case HDN_ITEMCHANGINGA:
+      return s.column_drag ? SendMessageA(GetParent(s.self), WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
+    case HDN_ITEMCHANGEDA: {
+      // A divider dragged on the header: the column takes the header's width.
+      const auto* nh = reinterpret_cast<const NMHEADERA*>(hdr);
+      const bool sized = nh->pitem && (nh->pitem->mask & HDI_WIDTH) && nh->iItem >= 0 &&
+                         nh->iItem < static_cast<int>(s.columns.size()) &&
+                         s.columns[static_cast<size_t>(nh->iItem)].width != std::max(0, nh->pitem->cxy);
+      const HWND self = s.self;
+      if (s.column_drag) SendMessageA(GetParent(self), WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+      if (sized && IsWindow(self) && nh->iItem < static_cast<int>(s.columns.size())) {
+        s.columns[static_cast<size_t>(nh->iItem)].width = std::max(0, nh->pitem->cxy);
+        Relayout(s);
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
   if (hdr->code == HDN_ITEMCLICKA && !(s.Style() & LVS_NOSORTHEADER)) {
     const auto* nh = reinterpret_cast<const NMHEADERA*>(hdr);
     NMLISTVIEW nm{};

@@ -42,6 +42,7 @@ struct ListViewState : ControlBase {
   COLORREF bk = 0, text_color = 0, text_bk = 0;
   DWORD ex_style = 0;
   HWND header = nullptr;
+  bool column_drag = false;  // a user drags a divider of the header
   int mark = -1;          // the selection anchor for shift-extended selection
   int top = 0;            // report view: the first visible row
   int list_scroll = 0;    // list view: the first visible column

@@ -40,7 +40,7 @@ int ContentWidth(ListViewState& s, int column) {
 }  // namespace
 
 void CreateHeader(ListViewState& s) {
-  DWORD style = WS_CHILD | HDS_HORZ;
+  DWORD style = WS_CHILD | HDS_HORZ | HDS_FULLDRAG;
   if (!(s.Style() & LVS_NOSORTHEADER)) style |= HDS_BUTTONS;
   s.header = CreateWindowExA(0, WC_HEADERA, "", style, 0, 0, 0, 0, s.self, nullptr,
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(s.self, GWL_HINSTANCE)), nullptr);

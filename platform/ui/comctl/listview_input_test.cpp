@@ -257,6 +257,55 @@ TEST_F(ListViewInput, ColumnHeaderClickBecomesColumnClick) {
   EXPECT_TRUE(parent.Of(LVN_COLUMNCLICK).empty());
 }
 
+// A press on the divider between two column titles drags it: the column takes
+// the new width, the parent hears the drag as Windows tells it, and nothing
+// sorts. A press just inside a title is still a click on it.
+TEST_F(ListViewInput, DraggingAHeaderDividerSizesTheColumnInsteadOfClickingIt) {
+  Make(LVS_REPORT);
+  HWND header = reinterpret_cast<HWND>(SendMessageA(lv, LVM_GETHEADER, 0, 0));
+  HDHITTESTINFO hit{};
+  hit.pt = POINT{99, 5};
+  EXPECT_EQ(SendMessageA(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(HHT_ONDIVIDER));
+  hit.pt = POINT{102, 5};  // just right of the edge: still the first column's divider
+  EXPECT_EQ(SendMessageA(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(HHT_ONDIVIDER));
+
+  SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(101, 5));
+  EXPECT_EQ(GetCapture(), header);
+  SendMessageA(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(121, 5));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, 0, 0), 120);  // follows the pointer at once
+  SendMessageA(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(161, 5));
+  SendMessageA(header, WM_LBUTTONUP, 0, MAKELPARAM(161, 5));
+  EXPECT_NE(GetCapture(), header);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, 0, 0), 160);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, 1, 0), 100);
+  RECT second{};
+  ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+  EXPECT_EQ(second.left, 160);
+  EXPECT_EQ(ItemRect(lv, 0, LVIR_BOUNDS).right - ItemRect(lv, 0, LVIR_BOUNDS).left, 260);
+  EXPECT_EQ(parent.Codes(header), (std::vector<UINT>{HDN_BEGINTRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA,
+                                                      HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA, HDN_ENDTRACKA}));
+  EXPECT_EQ(parent.Of(HDN_ENDTRACKA)[0].header_item, 0);
+  EXPECT_TRUE(parent.Of(LVN_COLUMNCLICK).empty());
+
+  // The parent may refuse the drag; then nothing changes.
+  parent.Clear();
+  parent.on_notify = [](NMHDR* n) -> LRESULT { return n->code == HDN_BEGINTRACKA ? 1 : 0; };
+  SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(160, 5));
+  SendMessageA(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 5));
+  SendMessageA(header, WM_LBUTTONUP, 0, MAKELPARAM(60, 5));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, 0, 0), 160);
+  EXPECT_EQ(parent.Codes(header), (std::vector<UINT>{HDN_BEGINTRACKA}));
+  parent.on_notify = nullptr;
+
+  // A click inside a title, away from the dividers, sorts as before.
+  parent.Clear();
+  cctest::Click(header, 200, 5);
+  ASSERT_EQ(parent.Of(LVN_COLUMNCLICK).size(), 1u);
+  EXPECT_EQ(parent.Of(LVN_COLUMNCLICK)[0].lv.iSubItem, 1);
+}
+
 TEST_F(ListViewInput, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
   parent.on_measure = [](MEASUREITEMSTRUCT& m) { m.itemHeight = 21; };
   Make(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS);

@@ -169,6 +169,15 @@ LRESULT Dispatch(TabState& s, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
       return PaintClient(hwnd, msg, wp, [&](HDC hdc) { Paint(s, hdc); });
+    case WM_NCHITTEST: {
+      // Clicks pass through to the windows under the strip (a property sheet's
+      // page lies below it) except where a tab is.
+      POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+      ScreenToClient(hwnd, &p);
+      TCHITTESTINFO hit{};
+      hit.pt = p;
+      return HitTest(s, &hit) >= 0 ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       TCHITTESTINFO hit{};
