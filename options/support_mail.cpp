@@ -77,12 +77,15 @@ int SendMapiMail(HWND owner, const char* subject, const char* address, const cha
     g_message.lpFiles = &g_file;
   }
   UINT failure = 0;
-  if (sendMail(0, 0, &g_message, MAPI_DIALOG, 0) != SUCCESS_SUCCESS) failure = 10028;
+  // A user who cancels the message has not met a failure: nothing is said.
+  const ULONG sent = sendMail(0, 0, &g_message, MAPI_DIALOG, 0);
+  const bool cancelled = sent == MAPI_USER_ABORT;
+  if (sent != SUCCESS_SUCCESS && !cancelled) failure = 10028;
   if (logoff(session, reinterpret_cast<ULONG_PTR>(owner), 0, 0) != SUCCESS_SUCCESS && failure == 0) failure = 10029;
   uninitialize();
   FreeLibrary(library);
   if (failure != 0) return Warn(owner, failure);
-  return 1;
+  return cancelled ? 0 : 1;
 }
 
 int SendMapiMail(HWND owner, const char* subject, const char* address, const char* addressName, const char* body) {

@@ -108,7 +108,7 @@ TEST_F(SupportMailTest, SendDeliversTheMessageWithItsAttachment) {
   EXPECT_NE(m.find("AQL/IGJpbmFyeSByZXBvcnQ="), std::string::npos) << m;  // the file's bytes in base64
 }
 
-TEST_F(SupportMailTest, AFailedSendOrCancelWarnsAndAnswersZero) {
+TEST_F(SupportMailTest, AFailedSendWarnsAndACancelEndsQuietlyBothAnsweringZero) {
   UseServer("127.0.0.1:" + std::to_string(qvtest::FreePort()));  // nothing listens there
   qvp::UiDriver driver;
   driver.OnWindow(Compose()).ClickButton("Send");
@@ -117,8 +117,7 @@ TEST_F(SupportMailTest, AFailedSendOrCancelWarnsAndAnswersZero) {
   for (const auto& problem : driver.Problems()) ADD_FAILURE() << problem;
 
   qvp::UiDriver cancel;
-  cancel.OnWindow(Compose()).Click(IDCANCEL);
-  cancel.ExpectMessageBox("could not be sent", IDOK);
+  cancel.OnWindow(Compose()).Click(IDCANCEL);  // no box follows: an unexpected one is a problem
   EXPECT_EQ(SendMapiMail(owner_, "s", "support@quorvane.test", "Support", "text"), 0);
   for (const auto& problem : cancel.Problems()) ADD_FAILURE() << problem;
 }

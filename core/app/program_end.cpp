@@ -27,6 +27,33 @@ EndRequest& Request() {
 
 std::atomic<bool> g_endRequested{false};
 
+// Rounds of ending open windows before the exit command goes to the panel
+// whatever is still open (a window that refuses to close).
+constexpr int kMostRounds = 40;
+int g_rounds = 0;  // the main window's thread only
+
+struct OpenWindows {
+  HWND panel;
+  HWND mainWindow;
+  bool closing = false;   // later rounds close what a cancel left open
+  int found = 0;
+};
+
+// Ends a visible, enabled top-level window of this thread other than the
+// panel: the top of each modal chain, whose owners wait for it.
+BOOL CALLBACK EndOpenWindow(HWND window, LPARAM param) {
+  auto* open = reinterpret_cast<OpenWindows*>(param);
+  if (window == open->panel || window == open->mainWindow || !IsWindowVisible(window)) return TRUE;
+  ++open->found;
+  if (!IsWindowEnabled(window)) return TRUE;  // its own modal window goes first
+  if (open->closing) {
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  return TRUE;
+}
+
 void Note(const char* requester, const char* what) {
   char line[200];
   std::snprintf(line, sizeof line, "%s: %s\r\n", requester, what);
@@ -63,6 +90,17 @@ void CarryOutProgramEnd(HWND window) {
     EndRequest& r = Request();
     std::lock_guard<std::mutex> guard(r.lock);
     requester = r.requester;
+  }
+  // Dialogs a person left open end as if cancelled, one modal level a round:
+  // each round's cancel ends its loop, and the request comes round again in
+  // the loop below it, until only the panel is left.
+  OpenWindows open{g_app.mainPanel, window};
+  open.closing = g_rounds >= kMostRounds / 2;
+  EnumThreadWindows(GetCurrentThreadId(), EndOpenWindow, reinterpret_cast<LPARAM>(&open));
+  if (open.found > 0 && g_rounds < kMostRounds) {
+    if (g_rounds++ == 0) Note(requester, "open windows end as cancelled first");
+    PostMessageA(window, kProgramEndMessage, 0, 0);
+    return;
   }
   if (g_app.mainPanel != nullptr && IsWindow(g_app.mainPanel)) {
     Note(requester, "exit command to the main panel");
