@@ -1,8 +1,10 @@
 // The remote report server against lighttpd, both on loopback, loaded by ab
 // (HTTP/1.0, no keep-alive) with the same files: a 2 KB and a 100 KB report
-// page, and for ours also a script page listing 100 reports. Prints requests
-// per second, the p50/p90/p99/max times, failed requests, ab's share of the
-// CPU, and ours against lighttpd. Arguments: [requests] (default 20000).
+// page, and for ours also a script page listing 100 reports and the "Profile
+// logs" page over a table of 10,000 profiles, with the longest time a request
+// held the GUI thread. Prints requests per second, the p50/p90/p99/max times,
+// failed requests, ab's share of the CPU, and ours against lighttpd.
+// Arguments: [requests] (default 20000) [part].
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,7 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "app_globals.h"
+#include "gui_bridge.h"
+#include "host_tables.h"
 #include "net/test_client.h"
+#include "panel_state.h"
 #include "program_paths.h"
 #include "remote_server.h"
 #include "remote_users.h"
@@ -112,6 +121,71 @@ void Print(const char* server, const char* page, int concurrency, const Figures&
   std::printf("\n");
 }
 
+// A GUI thread of the bench's own with a main panel that answers 1457 from a
+// table of `profiles` rows; the server is started and stopped on it, as the
+// program does on its GUI thread.
+constexpr UINT kRunOnGui = WM_USER + 100;
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == QVM_GET_PROFILES) {
+    FillProfileSnapshot(reinterpret_cast<ProfileSnapshot*>(lParam));
+    return 0;
+  }
+  if (message == kRunOnGui) {
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class GuiThread {
+ public:
+  explicit GuiThread(int profiles) : rows_(static_cast<size_t>(profiles)) {
+    for (int i = 0; i < profiles; ++i) {
+      PROFILE& row = rows_[static_cast<size_t>(i)];
+      std::snprintf(row.description, sizeof row.description, "Profile %d", i);
+      std::snprintf(row.profileFile, sizeof row.profileFile, "C:\\Quorvane\\lert%04d.ini", i);
+      row.type = 2;
+      pointers_.push_back(&row);
+    }
+    ProfileTable.rows = pointers_.data();
+    ProfileTable.count = profiles;
+    thread_ = std::thread([this] {
+      WNDCLASSA windowClass{};
+      windowClass.lpfnWndProc = PanelProc;
+      windowClass.lpszClassName = "QVBench:Panel";
+      RegisterClassA(&windowClass);
+      HWND panel = CreateWindowExA(0, "QVBench:Panel", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        panel_ = panel;
+      }
+      ready_.notify_all();
+      MSG message;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      DestroyWindow(panel);
+    });
+    std::unique_lock<std::mutex> lock(lock_);
+    ready_.wait(lock, [this] { return panel_ != nullptr; });
+  }
+  ~GuiThread() {
+    PostThreadMessageA(GetWindowThreadProcessId(panel_, nullptr), WM_QUIT, 0, 0);
+    thread_.join();
+    ProfileTable.rows = nullptr;
+    ProfileTable.count = 0;
+  }
+  HWND Panel() const { return panel_; }
+  void Run(const std::function<void()>& work) { SendMessageA(panel_, kRunOnGui, 0, reinterpret_cast<LPARAM>(&work)); }
+
+ private:
+  std::vector<PROFILE> rows_;
+  std::vector<PROFILE*> pointers_;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  HWND panel_ = nullptr;
+};
+
 bool WaitForPort(uint16_t port) {
   for (int i = 0; i < 1000; ++i) {
     const int fd = qvtest::Connect(port, 5);
@@ -128,6 +202,10 @@ bool WaitForPort(uint16_t port) {
 
 int main(int argc, char** argv) {
   const int requests = argc > 1 ? std::atoi(argv[1]) : 20000;
+  // A second argument picks one part: "files1" (the files with one client),
+  // "files", "list" or "logs".
+  const std::string only = argc > 2 ? argv[2] : "";
+  auto wanted = [&only](const char* part) { return only.empty() || only == part; };
   char pattern[] = "/tmp/qv-remote-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path root = pattern;
@@ -154,7 +232,11 @@ int main(int argc, char** argv) {
   const uint16_t ours = qvtest::FreeLoopbackPort();
   Write(root / "QUORVANE.INI", "[Defaults]\r\nWebEnable=TRUE\r\nWebAddress=127.0.0.1:" + std::to_string(ours) +
                                    "\r\nWebLogging=0\r\nWebNoDays=0\r\n");
-  ApplyWebServerSettings();
+  std::ifstream logsPage(fs::path(QV_BENCH_SOURCE_DIR) / "wwwroot" / "logs.htm", std::ios::binary);
+  Write(web / "logs.htm", std::string((std::istreambuf_iterator<char>(logsPage)), std::istreambuf_iterator<char>()));
+  GuiThread gui(10000);
+  g_app.mainPanel = gui.Panel();
+  gui.Run([] { ApplyWebServerSettings(); });
   if (!qvnet::WaitUntilListening(60000)) {
     std::fprintf(stderr, "our server did not start\n");
     return 1;
@@ -177,6 +259,7 @@ int main(int argc, char** argv) {
   std::printf("%d requests per run, HTTP/1.0 without keep-alive, times in ms\n", requests);
   for (const char* page : {"/page2k.htm", "/page100k.htm"}) {
     for (int concurrency : {1, 64, 256}) {
+      if (!wanted("files") && !(concurrency == 1 && only == "files1")) continue;
       const Figures mine = Load(ours, page, concurrency, requests);
       Figures other;
       if (haveLighttpd) other = Load(theirs, page, concurrency, requests);
@@ -185,13 +268,29 @@ int main(int argc, char** argv) {
     }
   }
   const std::string list = "/list.htm?User=" + std::to_string(user);
-  for (int concurrency : {1, 64, 256}) Print("ours", "100-list", concurrency, Load(ours, list, concurrency, requests), 0);
+  for (int concurrency : {1, 64, 256}) {
+    if (wanted("list")) Print("ours", "100-list", concurrency, Load(ours, list, concurrency, requests), 0);
+  }
+  // "Profile logs" over 10,000 profiles: each answer is a page of 10,000 rows.
+  const std::string logs = "/logs.htm?User=" + std::to_string(user);
+  if (wanted("logs")) {
+    const int logRequests = std::max(requests / 200, 20);
+    for (int concurrency : {1, 8}) {
+      TakeGuiBridgeStats();
+      const Figures f = Load(ours, logs, concurrency, logRequests);
+      const GuiBridgeStats held = TakeGuiBridgeStats();
+      Print("ours", "logs-10000", concurrency, f, 0);
+      std::printf("          longest hold of the GUI thread %.2f ms, at most %d rows a visit\n",
+                  static_cast<double>(held.longestHoldMicros) / 1000.0, held.largestProfileSlice);
+    }
+  }
 
   if (lighttpd > 0) {
     kill(lighttpd, SIGTERM);
     waitpid(lighttpd, nullptr, 0);
   }
-  StopRemoteServer();
+  gui.Run([] { StopRemoteServer(); });
+  g_app.mainPanel = nullptr;
   qv::SetProgramDirForTests(nullptr);
   std::error_code ignored;
   fs::remove_all(root, ignored);

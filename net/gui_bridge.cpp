@@ -1,7 +1,9 @@
 // The server's way onto the GUI thread.
 #include "gui_bridge.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,10 +22,20 @@ constexpr size_t kOwnerOffset = 1662;
 constexpr size_t kOwnerSize = 101;
 
 std::atomic<HWND> g_bridge{nullptr};
+std::atomic<uint64_t> g_longestHold{0};
+std::atomic<int32_t> g_largestSlice{0};
+
+void KeepLargest(std::atomic<uint64_t>& most, uint64_t value) {
+  for (uint64_t seen = most.load(); value > seen && !most.compare_exchange_weak(seen, value);) {
+  }
+}
 
 LRESULT CALLBACK BridgeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunMessage) {
+    const auto start = std::chrono::steady_clock::now();
     (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    const auto held = std::chrono::steady_clock::now() - start;
+    KeepLargest(g_longestHold, static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(held).count()));
     return 1;
   }
   if (message == kPostedMessage) {
@@ -82,27 +94,59 @@ bool PostToGuiThread(std::function<void()> work) {
   return false;
 }
 
+GuiBridgeStats TakeGuiBridgeStats() {
+  GuiBridgeStats stats;
+  stats.longestHoldMicros = g_longestHold.exchange(0);
+  stats.largestProfileSlice = g_largestSlice.exchange(0);
+  return stats;
+}
+
+// The table is copied a slice at a time, each in a visit of its own to the
+// GUI thread, so that a table of thousands of profiles never holds that
+// thread for long. Should the table change size between slices, the copy
+// starts again (twice at most; then the last copy stands).
 std::vector<ProfileRowCopy> CopyProfileRows() {
   std::vector<ProfileRowCopy> rows;
-  RunOnGuiThread([&] {
-    ProfileSnapshot snapshot{};
-    if (!RequestProfileSnapshot(g_app.mainPanel, &snapshot) || snapshot.rows == nullptr) return;
-    for (int32_t i = 0; i < snapshot.count; ++i) {
-      const PROFILE* row = snapshot.rows[i];
-      ProfileRowCopy copy;
-      copy.file.assign(row->profileFile, strnlen(row->profileFile, sizeof row->profileFile));
-      copy.description.assign(row->description, strnlen(row->description, sizeof row->description));
-      copy.kind = row->type;
-      // The kind-1 plug-in keeps the profile's owner in its own object; the
-      // key is the plug-in's and is read here, on the thread it lives on.
-      if (row->type == 1 && row->key != nullptr) {
-        const char* owner = static_cast<const char*>(row->key) + kOwnerOffset;
-        copy.owner.assign(owner, strnlen(owner, kOwnerSize - 1));
-      }
-      rows.push_back(std::move(copy));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    rows.clear();
+    int32_t total = -1;
+    bool changed = false;
+    for (int32_t first = 0;; first += kProfileSliceRows) {
+      bool done = false;
+      const bool ran = RunOnGuiThread([&] {
+        ProfileSnapshot snapshot{};
+        snapshot.first = first;
+        snapshot.most = kProfileSliceRows;
+        if (!RequestProfileSnapshot(g_app.mainPanel, &snapshot)) {
+          done = true;
+          return;
+        }
+        changed = total >= 0 && snapshot.total != total;
+        total = snapshot.total;
+        for (int32_t i = 0; i < snapshot.count && snapshot.rows != nullptr; ++i) {
+          const PROFILE* row = snapshot.rows[i];
+          ProfileRowCopy copy;
+          copy.file.assign(row->profileFile, strnlen(row->profileFile, sizeof row->profileFile));
+          copy.description.assign(row->description, strnlen(row->description, sizeof row->description));
+          copy.kind = row->type;
+          // The kind-1 plug-in keeps the profile's owner in its own object; the
+          // key is the plug-in's and is read here, on the thread it lives on.
+          if (row->type == 1 && row->key != nullptr) {
+            const char* owner = static_cast<const char*>(row->key) + kOwnerOffset;
+            copy.owner.assign(owner, strnlen(owner, kOwnerSize - 1));
+          }
+          rows.push_back(std::move(copy));
+        }
+        std::free(snapshot.rows);
+        for (int32_t seen = g_largestSlice.load();
+             snapshot.count > seen && !g_largestSlice.compare_exchange_weak(seen, snapshot.count);) {
+        }
+        done = snapshot.count == 0 || first + snapshot.count >= snapshot.total;
+      });
+      if (!ran || done || changed) break;
     }
-    std::free(snapshot.rows);
-  });
+    if (!changed) break;
+  }
   return rows;
 }
 

@@ -33,8 +33,18 @@ struct ProfileRowCopy {
   std::string owner;  // kind 1 only: the plug-in's owner text of the profile
 };
 
-// The main panel's profile rows, copied on the GUI thread.
+// The main panel's profile rows, copied on the GUI thread in slices of at
+// most kProfileSliceRows rows, one visit to that thread each.
+inline constexpr int32_t kProfileSliceRows = 250;
 std::vector<ProfileRowCopy> CopyProfileRows();
+
+// What the bridge has seen since the last call: the longest time a piece of
+// work held the GUI thread, and the most profile rows copied in one visit.
+struct GuiBridgeStats {
+  uint64_t longestHoldMicros = 0;
+  int32_t largestProfileSlice = 0;
+};
+GuiBridgeStats TakeGuiBridgeStats();
 // The kind of the first row whose profile file is `file`; false when none.
 bool ProfileKindOfFile(const std::string& file, uint32_t* kind);
 // Offers a directive to the plug-ins in list order on the GUI thread; the

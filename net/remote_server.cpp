@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,12 +29,11 @@
 
 namespace {
 
-constexpr UINT kAcceptMessage = WM_USER + 21;
+constexpr UINT kAdoptMessage = WM_USER + 21;  // wParam: the socket, lParam: its Gathering
 constexpr UINT kReadMessage = WM_USER + 22;
 constexpr UINT kStopMessage = WM_USER + 23;
 constexpr UINT_PTR kCleanUpTimer = 1;
 constexpr UINT_PTR kDeadlineTimer = 2;
-constexpr UINT_PTR kAcceptAgainTimer = 3;
 constexpr UINT kAcceptPauseMs = 250;  // after an accept failed for want of resources
 constexpr UINT kCleanUpMs = 30000;
 constexpr uint64_t kFirstDataMs = 10000;
@@ -72,8 +73,14 @@ class Server {
   HANDLE listeningEvent = nullptr;  // set while listening, reset at the end
 
  private:
-  void AcceptAll();
+  bool Lead(Job* job);
+  void StartAccepting(SOCKET listening, HWND window);
+  void EndAccepting();
+  void Adopt(SOCKET s, std::unique_ptr<Gathering> taken);
+  void DropAdoptions(HWND window);
   void Read(SOCKET s, bool closed);
+  void ReadSome(SOCKET s, bool closed);  // Read without re-arming the deadline timer
+  void Drop(SOCKET s);
   void Complete(SOCKET s);
   void ArmDeadline();
   void Expire();
@@ -103,6 +110,15 @@ class Server {
   std::vector<std::thread> workers_;
   int idleWorkers_ = 0;
   bool closing_ = false;
+  // Accepting: one serving thread at a time leads, waiting in accept; once
+  // it has a whole request it hands the lead on and serves the request
+  // itself, so a request costs no hand-over between threads.
+  SOCKET acceptSocket_ = INVALID_SOCKET;  // guarded by jobsLock_, as the rest
+  HWND acceptWindow_ = nullptr;
+  bool leading_ = false;
+  bool acceptEnded_ = true;
+  std::condition_variable leaderGone_;
+  std::condition_variable pauseEnds_;  // an accept pause ends early when accepting ends
 };
 
 Server g_server;
@@ -282,9 +298,8 @@ void Server::ListenerMain(RemoteServerSettings settings) {
     std::lock_guard<std::mutex> guard(windowLock_);
     window_ = window;
   }
-  if (window == nullptr || g_net.WSAAsyncSelect(listen_, window, kAcceptMessage, FD_ACCEPT) != 0) {
+  if (window == nullptr) {
     g_net.closesocket(listen_);
-    if (window != nullptr) DestroyWindow(window);
     finish("listen failed\r\n");
     return;
   }
@@ -294,6 +309,7 @@ void Server::ListenerMain(RemoteServerSettings settings) {
   char line[200];
   std::snprintf(line, sizeof line, "Remote server listening on port %u\r\n", static_cast<unsigned>(port));
   Debug(line);
+  StartAccepting(listen_, window);
   SetEvent(listeningEvent);
 
   MSG message;
@@ -303,9 +319,9 @@ void Server::ListenerMain(RemoteServerSettings settings) {
   ResetEvent(listeningEvent);
   KillTimer(window, kCleanUpTimer);
   KillTimer(window, kDeadlineTimer);
-  KillTimer(window, kAcceptAgainTimer);
-  g_net.closesocket(listen_);
+  EndAccepting();
   listen_ = INVALID_SOCKET;
+  DropAdoptions(window);
   for (auto& [s, gathering] : gathering_) g_net.closesocket(s);
   gathering_.clear();
   deadlines_.clear();
@@ -324,8 +340,8 @@ void Server::ListenerMain(RemoteServerSettings settings) {
 
 LRESULT Server::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kAcceptMessage:
-      AcceptAll();
+    case kAdoptMessage:
+      Adopt(static_cast<SOCKET>(wParam), std::unique_ptr<Gathering>(reinterpret_cast<Gathering*>(lParam)));
       RunDueTimers();
       return 0;
     case kReadMessage: {
@@ -339,10 +355,6 @@ LRESULT Server::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_TIMER:
       if (wParam == kCleanUpTimer) nextCleanUp_ = 0;  // its time has come
-      if (wParam == kAcceptAgainTimer) {
-        KillTimer(window, kAcceptAgainTimer);
-        g_net.WSAAsyncSelect(listen_, window, kAcceptMessage, FD_ACCEPT);
-      }
       RunDueTimers();
       return 0;
     default:
@@ -350,32 +362,109 @@ LRESULT Server::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-// Every waiting connection is taken; a failed accept never ends the listener.
-void Server::AcceptAll() {
-  for (int i = 0; i < 1024; ++i) {
+namespace {
+bool RequestIsWhole(const std::string& data, std::string* head, std::string* body);
+}  // namespace
+
+void Server::StartAccepting(SOCKET listening, HWND window) {
+  std::lock_guard<std::mutex> guard(jobsLock_);
+  acceptSocket_ = listening;
+  acceptWindow_ = window;
+  acceptEnded_ = false;
+  if (idleWorkers_ > 0) {
+    jobsReady_.notify_all();
+  } else {
+    workers_.emplace_back([this] { WorkerMain(); });
+  }
+}
+
+// No thread leads any more once this returns; the listening socket is closed.
+void Server::EndAccepting() {
+  std::unique_lock<std::mutex> lock(jobsLock_);
+  acceptEnded_ = true;
+  g_net.closesocket(acceptSocket_);  // wakes the leader's accept
+  pauseEnds_.notify_all();
+  leaderGone_.wait(lock, [this] { return !leading_; });
+  acceptSocket_ = INVALID_SOCKET;
+}
+
+// The leader's work: takes each connection as it comes and reads what the
+// client has sent; true with the first whole request. A client still to send
+// is handed to the listener's window, which gathers the rest. A failed accept
+// never ends accepting: out of descriptors or memory, the waiting clients
+// stay queued and accepting resumes after a pause. False once accepting ends.
+bool Server::Lead(Job* job) {
+  SOCKET listening = INVALID_SOCKET;
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(jobsLock_);
+    listening = acceptSocket_;
+    window = acceptWindow_;
+  }
+  for (;;) {
     sockaddr_in client{};
     int size = sizeof client;
-    const SOCKET s = g_net.accept(listen_, reinterpret_cast<sockaddr*>(&client), &size);
+    const SOCKET s = g_net.accept(listening, reinterpret_cast<sockaddr*>(&client), &size);
     if (s == INVALID_SOCKET) {
-      // Out of descriptors or memory: the waiting clients stay queued, and
-      // accepting resumes after a pause rather than spinning on the failure.
-      if (g_net.WSAGetLastError() != WSAEWOULDBLOCK) {
-        g_net.WSAAsyncSelect(listen_, window_, 0, 0);
-        SetTimer(window_, kAcceptAgainTimer, kAcceptPauseMs, nullptr);
-      }
-      break;
-    }
-    if (gathering_.size() >= kMaxGathered ||
-        g_net.WSAAsyncSelect(s, window_, kReadMessage, FD_READ | FD_CLOSE) != 0) {
-      g_net.closesocket(s);
+      std::unique_lock<std::mutex> lock(jobsLock_);
+      if (acceptEnded_) return false;
+      pauseEnds_.wait_for(lock, std::chrono::milliseconds(kAcceptPauseMs), [this] { return acceptEnded_; });
       continue;
     }
-    Gathering& entry = gathering_[s];
-    entry.address = client.sin_addr.s_addr;
-    entry.deadline = deadlines_.end();
-    SetDeadline(s, entry, GetTickCount64() + kFirstDataMs);
+    u_long on = 1;
+    g_net.ioctlsocket(s, FIONBIO, &on);
+    auto gathering = std::make_unique<Gathering>();
+    gathering->address = client.sin_addr.s_addr;
+    char buffer[kHeadMax + kBodyMax + 8];
+    const int got = g_net.recv(s, buffer, static_cast<int>(kHeadMax + kBodyMax + 4), 0);
+    if (got > 0) gathering->data.assign(buffer, static_cast<size_t>(got));
+    if (got > 0 && RequestIsWhole(gathering->data, &job->head, &job->body)) {
+      job->socket = s;
+      job->address = gathering->address;
+      return true;
+    }
+    if (got == 0 || (got < 0 && g_net.WSAGetLastError() != WSAEWOULDBLOCK)) {
+      g_net.closesocket(s);  // gone before it said anything
+      continue;
+    }
+    if (PostMessageA(window, kAdoptMessage, static_cast<WPARAM>(s), reinterpret_cast<LPARAM>(gathering.get()))) {
+      gathering.release();  // the window's now
+    } else {
+      g_net.closesocket(s);
+    }
   }
+}
+
+// A client still to send: watched until its request is whole.
+void Server::Adopt(SOCKET s, std::unique_ptr<Gathering> taken) {
+  if (gathering_.size() >= kMaxGathered) {
+    g_net.closesocket(s);
+    return;
+  }
+  Gathering& entry = gathering_[s];
+  entry.address = taken->address;
+  entry.data = std::move(taken->data);
+  entry.deadline = deadlines_.end();
+  SetDeadline(s, entry, GetTickCount64() + (entry.data.empty() ? kFirstDataMs : kNextDataMs));
+  if (g_net.WSAAsyncSelect(s, window_, kReadMessage, FD_READ | FD_CLOSE) != 0) Drop(s);
   ArmDeadline();
+}
+
+// Clients handed over after the window stopped reading: closed.
+void Server::DropAdoptions(HWND window) {
+  MSG message;
+  while (PeekMessageA(&message, window, kAdoptMessage, kAdoptMessage, PM_REMOVE)) {
+    delete reinterpret_cast<Gathering*>(message.lParam);
+    g_net.closesocket(static_cast<SOCKET>(message.wParam));
+  }
+}
+
+void Server::Drop(SOCKET s) {
+  auto found = gathering_.find(s);
+  if (found == gathering_.end()) return;
+  if (found->second.deadline != deadlines_.end()) deadlines_.erase(found->second.deadline);
+  gathering_.erase(found);
+  g_net.closesocket(s);
 }
 
 namespace {
@@ -410,6 +499,11 @@ bool RequestIsWhole(const std::string& data, std::string* head, std::string* bod
 }  // namespace
 
 void Server::Read(SOCKET s, bool closed) {
+  ReadSome(s, closed);
+  ArmDeadline();
+}
+
+void Server::ReadSome(SOCKET s, bool closed) {
   auto found = gathering_.find(s);
   if (found == gathering_.end()) return;
   Gathering& entry = found->second;
@@ -428,7 +522,6 @@ void Server::Read(SOCKET s, bool closed) {
   std::string head;
   std::string body;
   if (RequestIsWhole(entry.data, &head, &body) || ended || room == 0) Complete(s);
-  ArmDeadline();
 }
 
 void Server::SetDeadline(SOCKET s, Gathering& entry, uint64_t due) {
@@ -496,13 +589,7 @@ void Server::Dispatch(Job job) {
 void Server::WorkerMain() {
   t_serverThread = true;
   std::unique_lock<std::mutex> lock(jobsLock_);
-  for (;;) {
-    ++idleWorkers_;
-    jobsReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
-    --idleWorkers_;
-    if (jobs_.empty()) return;  // closing and nothing left
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
+  auto serve = [&](Job& job) {
     lock.unlock();
     try {
       Serve(job);
@@ -511,6 +598,38 @@ void Server::WorkerMain() {
       g_net.closesocket(job.socket);
     }
     lock.lock();
+  };
+  for (;;) {
+    if (!jobs_.empty()) {
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      // The lead may be vacant: another idle thread takes it.
+      if (!leading_ && !acceptEnded_ && idleWorkers_ > 0) jobsReady_.notify_one();
+      serve(job);
+      continue;
+    }
+    if (!leading_ && !acceptEnded_ && !closing_) {
+      leading_ = true;
+      lock.unlock();
+      Job job;
+      const bool got = Lead(&job);
+      lock.lock();
+      leading_ = false;
+      if (acceptEnded_) leaderGone_.notify_all();
+      if (!got) continue;
+      // The lead passes on before this thread serves.
+      if (idleWorkers_ > 0) {
+        jobsReady_.notify_one();
+      } else if (!acceptEnded_ && workers_.size() < static_cast<size_t>(kMaxServingThreads)) {
+        workers_.emplace_back([this] { WorkerMain(); });
+      }
+      serve(job);
+      continue;
+    }
+    if (closing_) return;
+    ++idleWorkers_;
+    jobsReady_.wait(lock, [this] { return closing_ || !jobs_.empty() || (!leading_ && !acceptEnded_); });
+    --idleWorkers_;
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -121,11 +123,48 @@ void ListReportFolders(const char* usersFolder, std::vector<std::string>* out) {
   });
 }
 
+namespace {
+
+// The real paths of the folders files are checked against, each kept for a
+// second: a request does not open its root again, and a folder moved or
+// replaced by a link is seen a second later at most.
+class FolderPaths {
+ public:
+  std::string Get(const char* folder) {
+    const uint64_t now = GetTickCount64();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      auto found = known_.find(folder);
+      if (found != known_.end() && now - found->second.taken < kKeepMs) return found->second.path;
+    }
+    std::string path = FinalFolderPath(folder);
+    if (path.empty()) return path;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (known_.size() >= kMaxKept) known_.clear();
+    known_[folder] = Known{path, now};
+    return path;
+  }
+
+ private:
+  static constexpr uint64_t kKeepMs = 1000;
+  static constexpr size_t kMaxKept = 256;
+  struct Known {
+    std::string path;
+    uint64_t taken = 0;
+  };
+  std::mutex lock_;
+  std::map<std::string, Known, std::less<>> known_;
+};
+
+FolderPaths g_folderPaths;
+
+}  // namespace
+
 bool HandleLiesUnder(HANDLE file, const char* folder) {
   char path[1024];
   const DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, 0);
   if (length == 0 || length >= sizeof path) return false;
-  return IsUnder(std::string(path, length), FinalFolderPath(folder));
+  return IsUnder(std::string(path, length), g_folderPaths.Get(folder));
 }
 
 bool DeleteReportFolder(const char* usersFolder, const std::string& item) {

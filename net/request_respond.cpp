@@ -30,6 +30,12 @@ const char* ContentTypeLine(const std::string& path) {
   return "";
 }
 
+// An open that failed for want of descriptors or memory, not for want of
+// the file.
+bool OutOfResources(DWORD error) {
+  return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY;
+}
+
 std::string Language(const char* iniPath) {
   char text[100];
   GetPrivateProfileStringA("Language", "Program", "ENGLISH", text, sizeof text, iniPath);
@@ -58,14 +64,18 @@ std::string HttpDate(int64_t unixSeconds) {
   return text;
 }
 
-void ServerRequest::SendResponseHeader() {
+std::string ServerRequest::OkHeader() const {
   char text[1200];
+  std::snprintf(text, sizeof text,
+                "HTTP/1.0 200 OK\r\nServer: Quorvane Server\r\nAllow: GET, POST\r\n%sCache-Control: "
+                "no-cache\r\nPragma: no-cache\r\nDate: %s\r\n\r\n",
+                ContentTypeLine(mappedPath), HttpDate(static_cast<int64_t>(std::time(nullptr))).c_str());
+  return text;
+}
+
+void ServerRequest::SendResponseHeader() {
   if (status == 200) {
-    std::snprintf(text, sizeof text,
-                  "HTTP/1.0 200 OK\r\nServer: Quorvane Server\r\nAllow: GET, POST\r\n%sCache-Control: "
-                  "no-cache\r\nPragma: no-cache\r\nDate: %s\r\n\r\n",
-                  ContentTypeLine(mappedPath), HttpDate(static_cast<int64_t>(std::time(nullptr))).c_str());
-    Send(text);
+    Send(OkHeader());
     return;
   }
   if (status == 301) {
@@ -115,6 +125,13 @@ void ServerRequest::SendResponseHeader() {
                                std::to_string(userId) + "/" + EncodeForHeader(escaped) + "/rep." +
                                ReportExtension(format) + "\r\n\r\n";
     Send(header);
+    return;
+  }
+  if (status == 503) {
+    // The file may well be there: the process has no descriptor (or memory)
+    // to open it with just now.
+    Send("HTTP/1.0 503 Service Unavailable\r\nRetry-After: 1\r\n\r\n<TITLE>Service Unavailable</TITLE>\r\n"
+         "Service Unavailable #" + std::to_string(static_cast<uint32_t>(Now())) + "\r\n");
     return;
   }
   Send("HTTP/1.0 404 URL Not Found\r\n\r\n<TITLE>URL Not Found</TITLE>\r\nURL Not Found #" +
@@ -170,7 +187,7 @@ void ServerRequest::Respond() {
   HANDLE file = CreateFileA(mappedPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    status = 404;
+    status = OutOfResources(GetLastError()) ? 503 : 404;
     SendResponseHeader();
     return;
   }
@@ -178,26 +195,34 @@ void ServerRequest::Respond() {
   // files under that user's own folder unless the user administers.
   std::string root = underUsers ? settings.usersFolder : settings.webRoot;
   if (underUsers && !user.admin) root += "\\" + user.name;
+  SetLastError(ERROR_SUCCESS);
   if (!HandleLiesUnder(file, root.c_str())) {
+    const DWORD why = GetLastError();
     CloseHandle(file);
-    status = 404;
+    status = OutOfResources(why) ? 503 : 404;
     SendResponseHeader();
     return;
   }
-  std::string piece(kPiece, '\0');
+  // The first piece is read once: it tells a script page from a plain file,
+  // and a plain file's goes out with the header in one send.
+  std::string piece = OkHeader();
+  const size_t headerSize = piece.size();
+  piece.resize(headerSize + kPiece);
   DWORD got = 0;
-  ReadFile(file, piece.data(), static_cast<DWORD>(std::strlen(kScriptMarker)), &got, nullptr);
-  const bool script = !underUsers && got == std::strlen(kScriptMarker) &&
-                      strncasecmp(piece.c_str(), kScriptMarker, std::strlen(kScriptMarker)) == 0;
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  if (!ReadFile(file, piece.data() + headerSize, static_cast<DWORD>(kPiece), &got, nullptr)) got = 0;
+  const size_t markerSize = std::strlen(kScriptMarker);
+  const bool script = !underUsers && got >= markerSize &&
+                      strncasecmp(piece.c_str() + headerSize, kScriptMarker, markerSize) == 0;
   if (script) {
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     RunScriptPage(this, file);
     CloseHandle(file);
     return;
   }
   status = 200;
-  SendResponseHeader();
-  for (;;) {
+  send_(piece.data(), headerSize + got);
+  // A short read is the file's end.
+  while (got == kPiece) {
     got = 0;
     if (!ReadFile(file, piece.data(), static_cast<DWORD>(kPiece), &got, nullptr) || got == 0) break;
     send_(piece.data(), got);

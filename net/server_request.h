@@ -35,6 +35,8 @@ class ServerRequest final : public RemoteRequest {
   int Parse(const std::string& head, const std::string& body = {});
   void Respond();
   void SendResponseHeader();
+  // The header of a 200 answer.
+  std::string OkHeader() const;
   void ExpandRedirectTarget(std::string* text);
   void Send(const std::string& bytes) { if (!bytes.empty()) send_(bytes.data(), bytes.size()); }
 

@@ -4,6 +4,10 @@
 
 #include "qvplatform/test_clock.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -226,6 +230,34 @@ TEST_F(Requests, ALockRunsItsCourseWhileItsUsersBrowse) {
   }
   clock.Advance(1);
   EXPECT_EQ(Mapped(page), Users("\\usera\\r.htm"));
+}
+
+// A page that is there but cannot be opened because the process has no
+// descriptor to spare is not "not found": the client is told to come back.
+// In a child process, whose descriptors the test may use up.
+TEST_F(Requests, APageThatCannotBeOpenedForWantOfDescriptorsIsUnavailableNotMissing) {
+  ASSERT_EQ(site_.Serve(Get("/index.htm")).rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit tight{};
+    getrlimit(RLIMIT_NOFILE, &tight);
+    tight.rlim_cur = std::min<rlim_t>(tight.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &tight);
+    while (dup(0) >= 0) {
+    }
+    const std::string unavailable = site_.Serve(Get("/index.htm"));
+    // What names nothing is not found whatever the descriptors.
+    const std::string missing = site_.Serve(Get("/../none.htm"));
+    const bool ok = unavailable.rfind("HTTP/1.0 503 Service Unavailable\r\n", 0) == 0 &&
+                    unavailable.find("<p>home</p>") == std::string::npos && Is404(missing);
+    if (!ok) std::fprintf(stderr, "without descriptors:\n%s\n%s\n", unavailable.c_str(), missing.c_str());
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

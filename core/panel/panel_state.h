@@ -36,10 +36,16 @@ inline constexpr int kAllProfiles = -1;  // the view kind of the "All Profiles" 
 // copy of its table: `rows` points to one heap block holding `count` row
 // pointers followed by the rows they point to; the caller frees that block
 // with std::free (one call frees everything). Null with a count of 0 when the
-// table is empty or memory runs out.
+// table is empty or memory runs out. With `most` above 0 only a slice is
+// copied: at most `most` rows from row `first` on, so that a large table is
+// copied in short visits of the GUI thread. `total` is set to the table's
+// row count either way.
 struct ProfileSnapshot {
   int32_t count;
   PROFILE** rows;
+  int32_t first;
+  int32_t most;
+  int32_t total;
 };
 
 // Asks the panel for a copy of its profile rows; safe from any thread (the

@@ -1,6 +1,7 @@
 // Message 1457: a copy of the panel's profile rows for other threads (the
 // remote server's script pages). The copy is made on the panel's thread, so
 // the caller never reads rows that the GUI thread may free meanwhile.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,10 @@ void FillProfileSnapshot(ProfileSnapshot* out) {
   if (!out) return;
   out->count = 0;
   out->rows = nullptr;
-  const int32_t count = ProfileTable.count;
+  out->total = ProfileTable.rows ? ProfileTable.count : 0;
+  const int32_t first = out->most > 0 ? std::max(out->first, 0) : 0;
+  int32_t count = out->total - first;
+  if (out->most > 0) count = std::min(count, out->most);
   if (count <= 0 || !ProfileTable.rows) return;
   const size_t pointers = sizeof(PROFILE*) * static_cast<size_t>(count);
   void* block = std::malloc(pointers + sizeof(PROFILE) * static_cast<size_t>(count));
@@ -20,8 +24,8 @@ void FillProfileSnapshot(ProfileSnapshot* out) {
   auto** rows = static_cast<PROFILE**>(block);
   auto* copies = reinterpret_cast<PROFILE*>(static_cast<char*>(block) + pointers);
   for (int32_t i = 0; i < count; ++i) {
-    if (ProfileTable.rows[i]) {
-      std::memcpy(&copies[i], ProfileTable.rows[i], sizeof(PROFILE));
+    if (ProfileTable.rows[first + i]) {
+      std::memcpy(&copies[i], ProfileTable.rows[first + i], sizeof(PROFILE));
     } else {
       std::memset(&copies[i], 0, sizeof(PROFILE));
     }
@@ -35,6 +39,7 @@ bool RequestProfileSnapshot(HWND panel, ProfileSnapshot* out) {
   if (!out) return false;
   out->count = 0;
   out->rows = nullptr;
+  out->total = 0;
   if (!panel || !IsWindow(panel)) return false;
   SendMessageA(panel, QVM_GET_PROFILES, 0, reinterpret_cast<LPARAM>(out));
   return true;

@@ -1,6 +1,7 @@
 // One socket of the engine: the Linux descriptor (always non-blocking; the
 // engine waits itself, so that closesocket from another thread can wake a
-// blocked call) and the Windows-visible state around it.
+// blocked call) and the Windows-visible state around it. A socket costs one
+// descriptor; the second, for waking waits, is made only once a call waits.
 #pragma once
 
 #include <cstdint>
@@ -30,19 +31,19 @@ struct AsyncState {
 };
 
 struct SocketEntry {
-  SocketEntry(SocketId id_, int fd_, int wake_fd_, int type_) : id(id_), fd(fd_), wake_fd(wake_fd_), type(type_) {}
+  SocketEntry(SocketId id_, int fd_, int type_) : id(id_), fd(fd_), type(type_) {}
   ~SocketEntry();
   SocketEntry(const SocketEntry&) = delete;
   SocketEntry& operator=(const SocketEntry&) = delete;
 
   const SocketId id;
-  const int fd;       // closed when the last user lets go of the entry
-  const int wake_fd;  // eventfd, readable once the socket is closed
-  const int type;     // Windows SOCK_* value
+  const int fd;    // closed when the last user lets go of the entry
+  const int type;  // Windows SOCK_* value
 
   std::mutex lock;
   // Guarded by lock:
   bool closed = false;
+  int wake_fd = -1;  // eventfd, readable once the socket is closed; made by the first wait
   bool nonblocking = false;
   ConnState state = ConnState::kFresh;
   Inet4 connecting_to;    // the pending attempt's address
@@ -69,6 +70,12 @@ int RemoveSocket(SocketId id);
 // state is kConnecting (still pending), kConnected, or kFresh with
 // connect_error set.
 void SettleConnect(SocketEntry& e);
+
+// With the entry locked: the descriptor that becomes readable once the socket
+// is closed, made on first use; -1 when none can be had (the waits then look
+// at the closed flag every kClosedLookMs instead).
+int WakeFdLocked(SocketEntry& e);
+inline constexpr int kClosedLookMs = 100;
 
 // Waits until the descriptor shows one of `events` (poll bits), the socket is
 // closed, or timeout_ms (< 0: no limit) passes. 1 ready, 0 time-out, -1 closed.

@@ -98,6 +98,7 @@ int Select(SelectLists& lists, int64_t timeout_ms, int* ready) {
   std::vector<pollfd> fds(items.size() * 2);
   for (;;) {
     bool any = false;
+    bool no_wake = false;  // a socket without a wake descriptor: look at the flags now and then
     for (size_t i = 0; i < items.size(); ++i) {
       Item& it = items[i];
       std::lock_guard<std::mutex> g(it.e->lock);
@@ -106,7 +107,9 @@ int Select(SelectLists& lists, int64_t timeout_ms, int* ready) {
       any = any || it.read || it.write || it.except;
       short ev = it.muted ? 0 : EventsFor(it);
       fds[2 * i] = pollfd{ev ? it.e->fd : -1, ev, 0};
-      fds[2 * i + 1] = pollfd{it.e->wake_fd, POLLIN, 0};
+      const int wake = any ? it.e->wake_fd : WakeFdLocked(*it.e);
+      if (wake < 0 && !any) no_wake = true;
+      fds[2 * i + 1] = pollfd{wake, POLLIN, 0};
     }
     int wait_ms = 0;
     if (!any) {
@@ -116,6 +119,7 @@ int Select(SelectLists& lists, int64_t timeout_ms, int* ready) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         wait_ms = left <= 0 ? 0 : left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left);
       }
+      if (no_wake && (wait_ms < 0 || wait_ms > kClosedLookMs)) wait_ms = kClosedLookMs;
     }
     int n = poll(fds.data(), fds.size(), wait_ms);
     if (n < 0 && errno != EINTR) return WsaFromErrno(errno);

@@ -36,22 +36,33 @@ Table& TheTable() {
 }
 
 void MarkClosed(const EntryPtr& e) {
+  int wake = -1;
+  bool watched = false;
   {
     std::lock_guard<std::mutex> g(e->lock);
     e->closed = true;
+    watched = e->async.events != 0;
     e->async.events = 0;
+    wake = e->wake_fd;
   }
-  uint64_t one = 1;
-  ssize_t n = write(e->wake_fd, &one, sizeof one);
-  (void)n;  // an eventfd only refuses a write at its counter's limit
-  UnwatchSocket(e->id);
+  if (wake >= 0) {  // someone waits, or waited, on the socket
+    uint64_t one = 1;
+    ssize_t n = write(wake, &one, sizeof one);
+    (void)n;  // an eventfd only refuses a write at its counter's limit
+  }
+  if (watched) UnwatchSocket(e->id);
 }
 
 }  // namespace
 
 SocketEntry::~SocketEntry() {
   close(fd);
-  close(wake_fd);
+  if (wake_fd >= 0) close(wake_fd);
+}
+
+int WakeFdLocked(SocketEntry& e) {
+  if (e.wake_fd < 0) e.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return e.wake_fd;
 }
 
 void EngineStartup() {
@@ -98,17 +109,10 @@ int CheckSocket(SocketId id) {
 }
 
 int AddSocket(int fd, int type, EntryPtr* out) {
-  int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake < 0) {
-    int err = WsaFromErrno(errno);
-    close(fd);
-    return err;
-  }
   Table& t = TheTable();
   std::lock_guard<std::mutex> g(t.lock);
   if (t.starts == 0) {
     close(fd);
-    close(wake);
     return WSANOTINITIALISED;
   }
   // Values stay below 2^31, as callers keep them in 32-bit fields; after
@@ -116,7 +120,7 @@ int AddSocket(int fd, int type, EntryPtr* out) {
   SocketId id = t.next;
   while (t.sockets.count(id)) id += kSocketStep;
   t.next = id + kSocketStep > kLastSocket ? kFirstSocket : id + kSocketStep;
-  auto e = std::make_shared<SocketEntry>(id, fd, wake, type);
+  auto e = std::make_shared<SocketEntry>(id, fd, type);
   t.sockets.emplace(id, e);
   *out = std::move(e);
   return 0;
@@ -163,13 +167,20 @@ int WaitReady(SocketEntry& e, short events, int64_t timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
-    pollfd fds[2] = {{e.fd, events, 0}, {e.wake_fd, POLLIN, 0}};
+    int wake = -1;
+    {
+      std::lock_guard<std::mutex> g(e.lock);
+      if (e.closed) return -1;
+      wake = WakeFdLocked(e);
+    }
+    pollfd fds[2] = {{e.fd, events, 0}, {wake, POLLIN, 0}};
     int wait_ms = -1;
     if (timeout_ms >= 0) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left < 0) left = 0;
       wait_ms = left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left);
     }
+    if (wake < 0 && (wait_ms < 0 || wait_ms > kClosedLookMs)) wait_ms = kClosedLookMs;
     int n = poll(fds, 2, wait_ms);
     if (n < 0) {
       if (errno == EINTR) continue;

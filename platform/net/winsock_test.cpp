@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,6 +302,44 @@ TEST_F(WinsockTest, ReceiveTimeOutAndCloseFromAnotherThread) {
   EXPECT_EQ(accept_error, WSAEINTR);
   EXPECT_EQ(select_error, WSAENOTSOCK);
   closesocket(server);
+}
+
+// The descriptors of the process.
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// A socket costs the process one descriptor: the one that wakes a blocked
+// call on a close from another thread is made only once a call waits.
+TEST_F(WinsockTest, ASocketCostsOneDescriptorUntilACallWaits) {
+  u_short port = 0;
+  SOCKET listener = Listener(&port, 64);
+  u_long on = 1;
+  ASSERT_EQ(ioctlsocket(listener, FIONBIO, &on), 0);  // accepts that never wait
+  std::vector<SOCKET> servers;
+  for (int i = 0; i < 20; ++i) {
+    SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in to = Loopback(port);
+    ASSERT_EQ(connect(client, Sa(to), sizeof to), 0) << WSAGetLastError();
+    closesocket(client);  // its connect waited; what it cost goes with it
+  }
+  const size_t before = OpenDescriptors();
+  for (int i = 0; i < 20; ++i) {
+    SOCKET server = accept(listener, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET) << WSAGetLastError();
+    servers.push_back(server);
+  }
+  EXPECT_EQ(OpenDescriptors(), before + 20);
+  char buf[8];
+  EXPECT_EQ(recv(servers[0], buf, sizeof buf, 0), 0);  // the client has gone: no wait, no more descriptors
+  EXPECT_EQ(OpenDescriptors(), before + 20);
+  for (SOCKET s : servers) closesocket(s);
+  closesocket(listener);
 }
 
 TEST_F(WinsockTest, DatagramsWithSenderAndTruncation) {

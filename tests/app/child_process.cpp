@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ namespace qvtest {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment, const std::string& workingDirectory,
-                           const std::string& outputFile)
+                           const std::string& outputFile, unsigned openFilesSoftLimit)
     : output_(outputFile) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -59,6 +60,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     dup2(out, 1);
     dup2(out, 2);
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    rlimit files{};
+    if (openFilesSoftLimit > 0 && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+      files.rlim_cur = std::min<rlim_t>(openFilesSoftLimit, files.rlim_max);
+      if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(125);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -11,10 +11,11 @@ class ChildProcess {
  public:
   // Starts program with arguments; `environment` entries ("NAME=value")
   // are added to (or replace) the test's own. stderr and stdout go to
-  // outputFile. Working directory: workingDirectory.
+  // outputFile. Working directory: workingDirectory. A soft limit of open
+  // files above 0 is set in the child before the program starts.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, const std::string& workingDirectory,
-               const std::string& outputFile);
+               const std::string& outputFile, unsigned openFilesSoftLimit = 0);
   ~ChildProcess();  // a child still running is killed and reaped
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

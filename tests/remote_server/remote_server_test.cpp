@@ -6,16 +6,20 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,10 +176,12 @@ class RemoteServer : public ::testing::Test {
     return found[1];
   }
 
-  std::unique_ptr<qvtest::ChildProcess> Start() {
+  // openFilesSoftLimit: the program starts with that soft limit of open files.
+  std::unique_ptr<qvtest::ChildProcess> Start(unsigned openFilesSoftLimit = 0) {
     auto program = std::make_unique<qvtest::ChildProcess>((Program() / "quorvane").string(),
                                                           std::vector<std::string>{}, Environment(),
-                                                          root_.path().string(), (root_.path() / "out.log").string());
+                                                          root_.path().string(), (root_.path() / "out.log").string(),
+                                                          openFilesSoftLimit);
     return program;
   }
 
@@ -395,6 +401,54 @@ TEST_F(RemoteServer, EveryLinkOfThePagesLeadsToAWholePage) {
   }
   // Looking at pages deleted nothing.
   EXPECT_TRUE(fs::exists(Program() / "Reports" / "Remote Reports" / "users" / "ann" / "r1" / "rep.htm"));
+
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->Wait(), 0) << program->Output();
+}
+
+// Started with a small soft limit of open files (as a login session commonly
+// sets one), the program has the hard limit to spend: a crowd of slow clients
+// that never finish their requests does not keep the pages from the others.
+TEST_F(RemoteServer, SlowClientsDoNotKeepThePagesFromOthers) {
+  auto program = Start(64);
+  ASSERT_TRUE(program->WaitForOutput("Remote server listening on port " + port_, kPatience)) << program->Output();
+  std::ifstream limits("/proc/" + std::to_string(program->pid()) + "/limits");
+  std::string line;
+  while (std::getline(limits, line) && line.rfind("Max open files", 0) != 0) {
+  }
+  std::istringstream fields(line.substr(std::strlen("Max open files")));
+  std::string soft;
+  std::string hard;
+  fields >> soft >> hard;
+  EXPECT_EQ(soft, hard) << line;
+
+  // Each slow client sends a header line a second and never the blank line.
+  std::vector<int> slow;
+  for (int i = 0; i < 120; ++i) {
+    const int fd = qvtest::Connect(static_cast<uint16_t>(std::stoi(port_)));
+    ASSERT_GE(fd, 0);
+    slow.push_back(fd);
+    qvtest::SendText(fd, "GET /index.htm HTTP/1.0\r\n");
+  }
+  std::mutex lock;
+  std::condition_variable stop;
+  bool stopping = false;
+  std::thread trickle([&] {
+    std::unique_lock<std::mutex> held(lock);
+    while (!stop.wait_for(held, std::chrono::seconds(1), [&] { return stopping; })) {
+      for (int fd : slow) qvtest::SendText(fd, "X-Slow: 1\r\n");
+    }
+  });
+  const std::string front = Curl("/", {"--max-time", "30"});
+  {
+    std::lock_guard<std::mutex> held(lock);
+    stopping = true;
+  }
+  stop.notify_all();
+  trickle.join();
+  for (int fd : slow) qvtest::Close(fd);
+  EXPECT_EQ(front.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << front << program->Output();
+  EXPECT_NE(front.find("NAME=\"Password\""), std::string::npos);
 
   program->Signal(SIGTERM);
   EXPECT_EQ(program->Wait(), 0) << program->Output();
