@@ -80,13 +80,17 @@ class SystemdManager : public qvp::test::ServiceTest {
 };
 
 TEST_F(SystemdManager, TheUnitsFillTheServiceList) {
-  // As the profile page asks: first the size, then the list.
+  // As the NT Service page asks: a small buffer first, then one of the size needed.
   DWORD needed = 0, returned = 0, resume = 0;
-  EXPECT_FALSE(EnumServicesStatusA(manager_, SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &returned,
+  std::vector<char> buffer(36);
+  EXPECT_FALSE(EnumServicesStatusA(manager_, SERVICE_WIN32, SERVICE_STATE_ALL,
+                                   reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data()), 36, &needed, &returned,
                                    &resume));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(returned, 0u);
   ASSERT_GT(needed, 0u);
-  std::vector<char> buffer(needed);
+  buffer.assign(36 + needed, 0);
+  needed += 36;
   auto* entries = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
   resume = 0;
   ASSERT_TRUE(EnumServicesStatusA(manager_, SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &returned,
