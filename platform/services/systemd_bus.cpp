@@ -198,8 +198,11 @@ namespace {
 
 // One method call under the connection's lock: `fill` appends the
 // arguments, `read` takes the answer apart.
-DWORD Call(sd_bus* bus, const char* path, const char* interface, const char* member, const Fill& fill,
-           const Read& read, uint64_t timeout = kCallTimeoutUsec) {
+DWORD Call(sd_bus* bus, bool& timed_out, const char* path, const char* interface, const char* member,
+           const Fill& fill, const Read& read, uint64_t timeout = kCallTimeoutUsec) {
+  // A manager that let one call run out of time is not asked again on this
+  // connection: the calls made through one handle add up to one time-out.
+  if (timed_out) return ERROR_SERVICE_REQUEST_TIMEOUT;
   Message call;
   int r = sd_bus_message_new_method_call(bus, &call.m, kDestination, path, interface, member);
   if (r >= 0 && fill) r = fill(call.m);
@@ -207,7 +210,11 @@ DWORD Call(sd_bus* bus, const char* path, const char* interface, const char* mem
   Message reply;
   Error error;
   r = sd_bus_call(bus, call.m, timeout, &error.e, &reply.m);
-  if (r < 0) return ErrorOf(r, &error.e);
+  if (r < 0) {
+    const DWORD failed = ErrorOf(r, &error.e);
+    if (failed == ERROR_SERVICE_REQUEST_TIMEOUT) timed_out = true;
+    return failed;
+  }
   if (read) {
     r = read(reply.m);
     if (r < 0) return ERROR_INVALID_DATA;
@@ -235,8 +242,10 @@ DWORD Bus::FindUnit(const std::string& unit, std::string* path) {
   std::lock_guard<std::mutex> guard(lock_);
   auto fill = [&](sd_bus_message* m) { return sd_bus_message_append_basic(m, 's', unit.c_str()); };
   auto read = [&](sd_bus_message* m) { return ReadString(m, 'o', path); };
-  DWORD error = Call(bus_, kManagerPath, kManager, "GetUnit", fill, read);
-  if (error == ERROR_SERVICE_DOES_NOT_EXIST) error = Call(bus_, kManagerPath, kManager, "LoadUnit", fill, read);
+  DWORD error = Call(bus_, timed_out_, kManagerPath, kManager, "GetUnit", fill, read);
+  if (error == ERROR_SERVICE_DOES_NOT_EXIST) {
+    error = Call(bus_, timed_out_, kManagerPath, kManager, "LoadUnit", fill, read);
+  }
   if (error != ERROR_SUCCESS) return error;
   // A name the manager has no file for still gets a unit, marked not found.
   std::string load_state;
@@ -250,7 +259,7 @@ DWORD Bus::FindUnit(const std::string& unit, std::string* path) {
     if (r > 0) r = ReadString(m, 's', &load_state);
     return r;
   };
-  error = Call(bus_, path->c_str(), kProperties, "Get", fill_get, read_get);
+  error = Call(bus_, timed_out_, path->c_str(), kProperties, "Get", fill_get, read_get);
   if (error != ERROR_SUCCESS) return error;
   return load_state == "not-found" ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_SUCCESS;
 }
@@ -267,7 +276,7 @@ DWORD Bus::StringProperty(const std::string& path, const char* interface, const 
     if (r > 0) r = ReadString(m, 's', value);
     return r;
   };
-  return Call(bus_, path.c_str(), kProperties, "Get", fill, read);
+  return Call(bus_, timed_out_, path.c_str(), kProperties, "Get", fill, read);
 }
 
 DWORD Bus::UnitState(const std::string& path, std::string* active_state, std::string* sub_state) {
@@ -291,7 +300,7 @@ DWORD Bus::HasJob(const std::string& path, bool* job) {
     *job = r > 0 && id != 0;
     return r;
   };
-  return Call(bus_, path.c_str(), kProperties, "Get", fill, read);
+  return Call(bus_, timed_out_, path.c_str(), kProperties, "Get", fill, read);
 }
 
 DWORD Bus::ListServices(std::vector<UnitEntry>* units) {
@@ -310,20 +319,20 @@ DWORD Bus::ListServices(std::vector<UnitEntry>* units) {
       units->push_back(UnitEntry{unit, description, active, sub});
     }
   };
-  return Call(bus_, kManagerPath, kManager, "ListUnits", nullptr, read);
+  return Call(bus_, timed_out_, kManagerPath, kManager, "ListUnits", nullptr, read);
 }
 
 DWORD Bus::StartUnit(const std::string& unit) {
   std::lock_guard<std::mutex> guard(lock_);
   return Call(
-      bus_, kManagerPath, kManager, "StartUnit",
+      bus_, timed_out_, kManagerPath, kManager, "StartUnit",
       [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", unit.c_str(), "replace"); }, nullptr);
 }
 
 DWORD Bus::StopUnit(const std::string& unit) {
   std::lock_guard<std::mutex> guard(lock_);
   return Call(
-      bus_, kManagerPath, kManager, "StopUnit",
+      bus_, timed_out_, kManagerPath, kManager, "StopUnit",
       [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", unit.c_str(), "replace"); }, nullptr);
 }
 
@@ -334,7 +343,7 @@ DWORD Bus::EnableUnitFile(const std::string& unit) {
     if (r >= 0) r = sd_bus_message_append(m, "bb", 0, 1);  // not only for this boot; replace old links
     return r;
   };
-  return Call(bus_, kManagerPath, kManager, "EnableUnitFiles", fill, nullptr);
+  return Call(bus_, timed_out_, kManagerPath, kManager, "EnableUnitFiles", fill, nullptr);
 }
 
 DWORD Bus::DisableUnitFile(const std::string& unit) {
@@ -344,12 +353,12 @@ DWORD Bus::DisableUnitFile(const std::string& unit) {
     if (r >= 0) r = sd_bus_message_append(m, "b", 0);
     return r;
   };
-  return Call(bus_, kManagerPath, kManager, "DisableUnitFiles", fill, nullptr);
+  return Call(bus_, timed_out_, kManagerPath, kManager, "DisableUnitFiles", fill, nullptr);
 }
 
 DWORD Bus::Reload() {
   std::lock_guard<std::mutex> guard(lock_);
-  return Call(bus_, kManagerPath, kManager, "Reload", nullptr, nullptr, kReloadTimeoutUsec);
+  return Call(bus_, timed_out_, kManagerPath, kManager, "Reload", nullptr, nullptr, kReloadTimeoutUsec);
 }
 
 std::shared_ptr<Bus> Links::For(const std::string& unit, DWORD* error) {

@@ -77,6 +77,7 @@ class Bus {
   explicit Bus(sd_bus* bus) : bus_(bus) {}
   std::mutex lock_;
   sd_bus* bus_;
+  bool timed_out_ = false;  // guarded by lock_
 };
 
 // The connections of one manager handle: the system manager's, and the

@@ -227,6 +227,22 @@ TEST_F(SystemdManager, AnAutomaticServiceBecomesAnEnabledUnitAndGoesAgain) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
 }
 
+// A manager that stops answering fails the call at its time-out, and the
+// handle's further calls at once.
+TEST_F(SystemdManager, AManagerThatHangsFailsTheCallInTime) {
+  SC_HANDLE cron = Open("cron", SERVICE_ALL_ACCESS);
+  ASSERT_NE(cron, nullptr);
+  ASSERT_TRUE(peer_.HangFor(40));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(Open("ssh"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_REQUEST_TIMEOUT));
+  SERVICE_STATUS status{};
+  EXPECT_FALSE(QueryServiceStatus(cron, &status));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_REQUEST_TIMEOUT));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+  CloseServiceHandle(cron);
+}
+
 // A bus that takes the connection and never answers fails the call in time.
 TEST(SystemdBus, AHungOrMissingBusIsAFailedCallNotAHang) {
   qvp::test::TestDir dir;

@@ -107,6 +107,7 @@ class SystemdPeer {
   bool SetFailsToStart(const std::string& unit, bool fails) {
     return Mock("SetFailsToStart", {"string:" + unit, std::string("boolean:") + (fails ? "true" : "false")});
   }
+  bool HangFor(unsigned seconds) { return Mock("HangFor", {"uint32:" + std::to_string(seconds)}); }
   // A string property of a unit the manager has loaded ("" when it has none).
   std::string Property(const std::string& unit, const std::string& name) {
     std::string path = "/org/freedesktop/systemd1/unit/";

@@ -10,9 +10,11 @@ The test steers it through the mock interface:
   AddUnit(name, description, active_state, sub_state)
   SetUnitState(name, active_state, sub_state)
   SetFailsToStart(name, fails)
+  HangFor(seconds)    the unit lookups (GetUnit, LoadUnit) answer only after so long
 '''
 
 import os
+import time
 
 import dbus
 
@@ -37,6 +39,7 @@ def load(mock, parameters):
     mock.from_files = set()
     mock.unit_dir = parameters.get('unit_dir', '') if parameters else ''
     mock.next_job = 1
+    mock.hang = 0
     mock.AddProperties(MAIN_IFACE, {'Version': dbus.String('252')})
     for unit in (parameters or {}).get('units', []):
         add_unit(mock, unit[0], unit[1], unit[2], unit[3])
@@ -96,12 +99,16 @@ def ListUnits(self):
 
 @dbus.service.method(MAIN_IFACE, in_signature='s', out_signature='o')
 def GetUnit(self, name):
+    if self.hang:
+        time.sleep(self.hang)
     return dbus.ObjectPath(unit_object(self, str(name)))
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='s', out_signature='o')
 def LoadUnit(self, name):
     from dbusmock import mockobject
+    if self.hang:
+        time.sleep(self.hang)
     name = str(name)
     if name in self.units:
         return dbus.ObjectPath(self.units[name])
@@ -207,3 +214,8 @@ def SetFailsToStart(self, name, fails):
         self.fails.add(str(name))
     else:
         self.fails.discard(str(name))
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='u', out_signature='')
+def HangFor(self, seconds):
+    self.hang = seconds
