@@ -108,6 +108,8 @@ bool Runs() {
   std::optional<std::string> address = ReadEnvironment("QV_SYSTEMD_BUS");
   if (address && *address == "off") return false;
   if (address && !address->empty()) return true;
+  // The suite never reaches the machine's own units: only a bus it names.
+  if (std::optional<std::string> test = ReadEnvironment("QV_TEST"); test && !test->empty()) return false;
   struct stat st{};
   return lstat("/run/systemd/system", &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -319,7 +321,33 @@ DWORD Bus::ListServices(std::vector<UnitEntry>* units) {
       units->push_back(UnitEntry{unit, description, active, sub});
     }
   };
-  return Call(bus_, timed_out_, kManagerPath, kManager, "ListUnits", nullptr, read);
+  DWORD error = Call(bus_, timed_out_, kManagerPath, kManager, "ListUnits", nullptr, read);
+  if (error != ERROR_SUCCESS) return error;
+  // Services that are installed but not loaded now (a stopped daemon the
+  // manager has let go of) are there as well, stopped.
+  std::vector<UnitEntry> files;
+  auto read_files = [&](sd_bus_message* m) {
+    int r = sd_bus_message_enter_container(m, 'a', "(ss)");
+    if (r <= 0) return r;
+    for (;;) {
+      const char *path, *state;
+      r = sd_bus_message_read(m, "(ss)", &path, &state);
+      if (r <= 0) return r;
+      const char* slash = std::strrchr(path, '/');
+      const std::string unit = slash != nullptr ? slash + 1 : path;
+      const bool installable = std::strcmp(state, "enabled") == 0 || std::strcmp(state, "disabled") == 0;
+      if (!installable || ServiceName(unit) == unit || unit.find('@') != std::string::npos) continue;
+      files.push_back(UnitEntry{unit, "", "inactive", "dead"});
+    }
+  };
+  error = Call(bus_, timed_out_, kManagerPath, kManager, "ListUnitFiles", nullptr, read_files);
+  if (error != ERROR_SUCCESS) return error;
+  for (UnitEntry& file : files) {
+    bool loaded = false;
+    for (const UnitEntry& u : *units) loaded = loaded || u.name == file.name;
+    if (!loaded) units->push_back(std::move(file));
+  }
+  return ERROR_SUCCESS;
 }
 
 DWORD Bus::StartUnit(const std::string& unit) {

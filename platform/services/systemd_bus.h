@@ -3,7 +3,8 @@
 //
 // The road is taken when $QV_SYSTEMD_BUS names a bus address (tests point the
 // layer at a peer of their own) or, without it, when /run/systemd/system
-// exists. QV_SYSTEMD_BUS=off keeps the layer's own service database.
+// exists and $QV_TEST is not set (the test suite reaches only a bus it
+// names). QV_SYSTEMD_BUS=off keeps the layer's own service database.
 // $QV_SYSTEMD_UNIT_DIR replaces the folder where the layer writes the unit
 // files of the services it creates (/etc/systemd/system for root,
 // ~/.config/systemd/user otherwise).

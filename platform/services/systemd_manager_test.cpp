@@ -58,7 +58,8 @@ class SystemdManager : public qvp::test::ServiceTest {
     ASSERT_TRUE(peer_.Start(dir_.path(), {{"ssh.service", "OpenBSD Secure Shell server", "active", "running"},
                                           {"cron.service", "Regular background program processing daemon",
                                            "inactive", "dead"},
-                                          {"getty.target", "Login Prompts", "active", "active"}}));
+                                          {"getty.target", "Login Prompts", "active", "active"}},
+                            {"apache2.service", "systemd-fsck@.service"}));
     ServiceTest::SetUp();
     set_up_ = true;
   }
@@ -95,12 +96,25 @@ TEST_F(SystemdManager, TheUnitsFillTheServiceList) {
   resume = 0;
   ASSERT_TRUE(EnumServicesStatusA(manager_, SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &returned,
                                   &resume));
-  ASSERT_EQ(returned, 2u);  // services only: the target is not one
-  EXPECT_STREQ(entries[0].lpServiceName, "cron");
-  EXPECT_STREQ(entries[0].lpDisplayName, "Regular background program processing daemon");
+  // Services only (the target is not one), also one installed but not loaded;
+  // no template.
+  ASSERT_EQ(returned, 3u);
+  EXPECT_STREQ(entries[0].lpServiceName, "apache2");
+  EXPECT_STREQ(entries[0].lpDisplayName, "apache2");
   EXPECT_EQ(entries[0].ServiceStatus.dwCurrentState, SERVICE_STOPPED);
-  EXPECT_STREQ(entries[1].lpServiceName, "ssh");
-  EXPECT_EQ(entries[1].ServiceStatus.dwCurrentState, SERVICE_RUNNING);
+  EXPECT_STREQ(entries[1].lpServiceName, "cron");
+  EXPECT_STREQ(entries[1].lpDisplayName, "Regular background program processing daemon");
+  EXPECT_EQ(entries[1].ServiceStatus.dwCurrentState, SERVICE_STOPPED);
+  EXPECT_STREQ(entries[2].lpServiceName, "ssh");
+  EXPECT_EQ(entries[2].ServiceStatus.dwCurrentState, SERVICE_RUNNING);
+
+  // One that is not loaded is loaded when it is opened.
+  SC_HANDLE apache = Open("apache2");
+  ASSERT_NE(apache, nullptr) << GetLastError();
+  SERVICE_STATUS status{};
+  EXPECT_TRUE(QueryServiceStatus(apache, &status));
+  EXPECT_EQ(status.dwCurrentState, SERVICE_STOPPED);
+  CloseServiceHandle(apache);
 
   ASSERT_TRUE(EnumServicesStatusA(manager_, SERVICE_WIN32, SERVICE_ACTIVE, entries, static_cast<DWORD>(buffer.size()), &needed, &returned,
                                   nullptr));

@@ -54,7 +54,9 @@ class SystemdPeer {
 
   // Starts the bus and the manager in `dir` (its unit files in dir/etc/systemd/system)
   // and points the layer at them. False when either does not come up.
-  bool Start(const std::string& dir, const std::vector<PeerUnit>& units) {
+  // `installed`: unit files the manager has not loaded.
+  bool Start(const std::string& dir, const std::vector<PeerUnit>& units,
+             const std::vector<std::string>& installed = {}) {
     dir_ = dir;
     unit_dir_ = dir + "/etc/systemd/system";
     std::system(("mkdir -p '" + unit_dir_ + "'").c_str());
@@ -68,6 +70,8 @@ class SystemdPeer {
       json += std::string(i ? "," : "") + "[\"" + units[i][0] + "\",\"" + units[i][1] + "\",\"" + units[i][2] +
               "\",\"" + units[i][3] + "\"]";
     }
+    json += "],\"installed\":[";
+    for (size_t i = 0; i < installed.size(); ++i) json += std::string(i ? "," : "") + "\"" + installed[i] + "\"";
     json += "]}";
     peer_ = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--session", "-t", QVTEST_SYSTEMD_TEMPLATE, "-p", json},
                   {"DBUS_SESSION_BUS_ADDRESS=" + address_}, dir + "/peer.log");

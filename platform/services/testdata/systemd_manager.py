@@ -1,7 +1,7 @@
 '''A systemd service manager for the layer's tests, as a python-dbusmock template.
 
 It answers the org.freedesktop.systemd1 Manager and Unit calls that the layer
-makes: ListUnits, GetUnit, LoadUnit, StartUnit, StopUnit, EnableUnitFiles,
+makes: ListUnits, ListUnitFiles, GetUnit, LoadUnit, StartUnit, StopUnit, EnableUnitFiles,
 DisableUnitFiles, Reload, and the Unit properties (Id, Description,
 LoadState, ActiveState, SubState, UnitFileState, FragmentPath, Job). Reload
 reads the unit files of the folder given as the parameter "unit_dir".
@@ -11,6 +11,7 @@ The test steers it through the mock interface:
   SetUnitState(name, active_state, sub_state)
   SetFailsToStart(name, fails)
   HangFor(seconds)    the unit lookups (GetUnit, LoadUnit) answer only after so long
+The parameter "installed" lists unit files that are installed but not loaded.
 '''
 
 import os
@@ -40,6 +41,7 @@ def load(mock, parameters):
     mock.unit_dir = parameters.get('unit_dir', '') if parameters else ''
     mock.next_job = 1
     mock.hang = 0
+    mock.installed = list((parameters or {}).get('installed', []))  # unit files not loaded
     mock.AddProperties(MAIN_IFACE, {'Version': dbus.String('252')})
     for unit in (parameters or {}).get('units', []):
         add_unit(mock, unit[0], unit[1], unit[2], unit[3])
@@ -97,6 +99,23 @@ def ListUnits(self):
     return dbus.Array(result, signature='(ssssssouso)')
 
 
+@dbus.service.method(MAIN_IFACE, in_signature='', out_signature='a(ss)')
+def ListUnitFiles(self):
+    # The loaded units' files, and the files of the unit folder.
+    from dbusmock import mockobject
+    result = {}
+    for name, path in self.units.items():
+        p = mockobject.objects[path].props[UNIT_IFACE]
+        result[name] = ('/lib/systemd/system/' + name, p['UnitFileState'] or 'static')
+    if self.unit_dir and os.path.isdir(self.unit_dir):
+        for name in os.listdir(self.unit_dir):
+            if name.endswith('.service') and name not in result:
+                result[name] = (os.path.join(self.unit_dir, name), 'disabled')
+    for name in self.installed:
+        result.setdefault(name, ('/lib/systemd/system/' + name, 'disabled'))
+    return dbus.Array(sorted(result.values()), signature='(ss)')
+
+
 @dbus.service.method(MAIN_IFACE, in_signature='s', out_signature='o')
 def GetUnit(self, name):
     if self.hang:
@@ -111,6 +130,9 @@ def LoadUnit(self, name):
         time.sleep(self.hang)
     name = str(name)
     if name in self.units:
+        return dbus.ObjectPath(self.units[name])
+    if name in self.installed:
+        add_unit(self, name, name, 'inactive', 'dead', '/lib/systemd/system/' + name)
         return dbus.ObjectPath(self.units[name])
     # As systemd does, a name without a unit file gets a unit that is not found.
     path = unit_path(name)
