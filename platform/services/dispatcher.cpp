@@ -20,17 +20,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
-#include <functional>
 #include <thread>
 
 #include "files/win_error.h"
-#include "services/control_channel.h"
 #include "kernel/environment.h"
+#include "services/control_channel.h"
 #include "services/service_db.h"
 #include "services/systemd_manager.h"
 
@@ -306,7 +306,6 @@ BOOL DispatchUnderSystemd(const SERVICE_TABLE_ENTRYA* table, StartInfo& info) {
   d.wake_fd = -1;
   return TRUE;
 }
-
 
 }  // namespace
 }  // namespace qvp::services
