@@ -95,7 +95,7 @@ struct Message {
 };
 
 struct Error {
-  sd_bus_error e = SD_BUS_ERROR_NULL;
+  sd_bus_error e{};  // SD_BUS_ERROR_NULL
   ~Error() { sd_bus_error_free(&e); }
 };
 
