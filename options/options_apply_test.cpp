@@ -18,6 +18,7 @@
 #include "program_paths.h"
 #include "qvplatform/test_clock.h"
 #include "resource_cache.h"
+#include "services/systemd_test_peer.h"
 #include "test_dir.h"
 
 namespace {
@@ -279,6 +280,32 @@ TEST_F(ApplyTest, InServiceModeUncheckingAsksRemovesAndEnds) {
   ApplyServiceAndSnmpSettings(1);
   EXPECT_EQ(prompts.Pending(), 0u);
   EXPECT_EQ(ServiceState("Quorvane40"), 0u);
+  EXPECT_TRUE(QuitPosted());
+}
+
+// Where systemd runs (here a peer on a private bus): the service becomes a
+// unit file, enabled for boot and started; removing it disables and deletes it.
+TEST_F(ApplyTest, WhereSystemdRunsTheServiceIsAnEnabledStartedUnitUntilRemoved) {
+  QVTEST_REQUIRE_TOOL(qvp::test::SystemdPeer::Available(), "dbus and python3-dbusmock");
+  qvp::test::SystemdPeer peer;
+  ASSERT_TRUE(peer.Start(dir_.file("systemd"), {}));
+  const std::string unit_file = peer.unit_dir() + "/Quorvane40.service";
+  g_general.runAsService = true;
+  ApplyServiceAndSnmpSettings(1);
+  ASSERT_TRUE(std::filesystem::exists(unit_file));
+  EXPECT_EQ(peer.Property("Quorvane40.service", "UnitFileState"), "enabled");
+  EXPECT_EQ(peer.Property("Quorvane40.service", "ActiveState"), "active");
+  EXPECT_TRUE(launches_.empty());  // systemd starts the program, not this copy
+  EXPECT_TRUE(QuitPosted());
+
+  g_app.serviceMode = true;
+  g_general.runAsService = false;
+  qvp::PromptScript prompts;
+  prompts.ExpectMessageBox("will now exit", IDOK);
+  ApplyServiceAndSnmpSettings(1);
+  EXPECT_EQ(prompts.Pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(unit_file));
+  EXPECT_EQ(peer.Property("Quorvane40.service", "UnitFileState"), "disabled");
   EXPECT_TRUE(QuitPosted());
 }
 

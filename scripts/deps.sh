@@ -20,6 +20,8 @@ packages=(
   libjpeg62-turbo-dev libgif-dev  # the image library decodes report styles' JPEG and GIF pictures
   libcairo2-dev poppler-utils  # print jobs become PDFs drawn by cairo; the tests read them back with poppler
   libcups2-dev cups cups-client  # print jobs go to the CUPS spooler; the tests start a private cupsd
+  libsystemd-dev systemd  # the system's services over D-Bus (sd-bus); the tests check unit files with systemd-analyze and systemctl
+  dbus python3-dbusmock  # the service manager's tests: a systemd peer on a private bus
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "monitor_type.h"
 #include "probe.h"
 #include "probe_libraries.h"
+#include "services/systemd_test_peer.h"
 #include "test_files.h"
 
 namespace {
@@ -123,6 +124,28 @@ TEST_F(ServiceProbe, StateDecidesAndAStartingServiceKeepsItsLastResult) {
 TEST_F(ServiceProbe, MissingServiceNamesTheError) {
   ProbeTarget target = Target(MONITOR_NT_SERVICE, "");
   target.hostPath = "NoSuchService";
+  EXPECT_EQ(Probe(target), (Outcome{0, std::to_string(ERROR_SERVICE_DOES_NOT_EXIST) +
+                                            " Failed to Access Service for Status\n"}));
+}
+
+// Where systemd runs, the service is a unit of the system's manager (here a
+// peer on a private bus): the probe follows its state.
+TEST(SystemdServiceProbe, FollowsTheUnitsState) {
+  QVTEST_REQUIRE_TOOL(qvp::test::SystemdPeer::Available(), "dbus and python3-dbusmock");
+  qvtest::TempDir dir{"probe_systemd"};
+  qvp::test::SystemdPeer peer;
+  ASSERT_TRUE(peer.Start(dir.dir(), {{"ssh.service", "OpenBSD Secure Shell server", "active", "running"}}));
+  ProbeTarget target = Target(MONITOR_NT_SERVICE, "ignored");
+  target.hostPath = "ssh";
+  EXPECT_EQ(Probe(target), (Outcome{1, "0 OK"}));
+  ASSERT_TRUE(peer.SetUnitState("ssh.service", "inactive", "dead"));
+  EXPECT_EQ(Probe(target), (Outcome{0, "0 OK"}));
+  ASSERT_TRUE(peer.SetUnitState("ssh.service", "activating", "start"));
+  target.lastResult = 0;
+  EXPECT_EQ(Probe(target), (Outcome{0, "0 OK"}));
+  target.lastResult = 1;
+  EXPECT_EQ(Probe(target), (Outcome{1, "0 OK"}));
+  target.hostPath = "nosuch";
   EXPECT_EQ(Probe(target), (Outcome{0, std::to_string(ERROR_SERVICE_DOES_NOT_EXIST) +
                                             " Failed to Access Service for Status\n"}));
 }

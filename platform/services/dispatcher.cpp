@@ -7,22 +7,32 @@
 // them back from /proc/self/cmdline, claims the start in the database with the
 // token, opens the control socket, writes one byte to descriptor 3 and closes
 // it.
+//
+// Where systemd started the program (INVOCATION_ID is set and the command line
+// names the service without a token), systemd is the manager: the start
+// arguments come from the file StartServiceA left, SIGTERM is the STOP
+// control, and the status stays in the process (systemd watches the process).
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "files/win_error.h"
+#include "kernel/environment.h"
 #include "services/control_channel.h"
 #include "services/service_db.h"
+#include "services/systemd_manager.h"
 
 namespace qvp::services {
 namespace {
@@ -34,6 +44,7 @@ struct StartInfo {
   std::string name;
   std::string token;
   std::vector<std::string> args;
+  bool systemd = false;  // started by systemd
 };
 
 struct Dispatcher {
@@ -45,8 +56,22 @@ struct Dispatcher {
   LPHANDLER_FUNCTION handler = nullptr;
   SERVICE_STATUS status{};
   bool stopped = false;
+  bool systemd = false;
   int wake_fd = -1;
 };
+
+// SIGTERM's descriptor while a service runs under systemd.
+std::atomic<int> g_term_fd{-1};
+
+void OnTerm(int) {
+  const int saved = errno;
+  const int fd = g_term_fd.load();
+  if (fd >= 0) {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+  }
+  errno = saved;
+}
 
 Dispatcher& TheDispatcher() {
   static auto* dispatcher = new Dispatcher;
@@ -81,7 +106,12 @@ std::optional<StartInfo> ReadStartInfo() {
       info.args.push_back(value("--qv-service-arg="));
     }
   }
-  if (!named || info.name.empty() || info.token.empty()) return std::nullopt;
+  if (!named || info.name.empty()) return std::nullopt;
+  if (info.token.empty()) {
+    std::optional<std::string> invocation = ReadEnvironment("INVOCATION_ID");
+    if (!invocation || invocation->empty()) return std::nullopt;
+    info.systemd = true;
+  }
   return info;
 }
 
@@ -185,6 +215,98 @@ const SERVICE_TABLE_ENTRYA* ChooseEntry(const SERVICE_TABLE_ENTRYA* table, const
   return table;
 }
 
+// Under systemd: SIGTERM stops the service; the loop ends when it reports STOPPED.
+void ServeSignals(int term_fd, int wake_fd) {
+  Dispatcher& d = TheDispatcher();
+  bool term_pending = false;
+  for (;;) {
+    pollfd fds[2] = {{term_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const int rc = poll(fds, 2, -1);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    uint64_t count = 0;
+    if (fds[0].revents != 0) {
+      [[maybe_unused]] ssize_t n = read(term_fd, &count, sizeof count);
+      term_pending = true;
+    }
+    if (fds[1].revents != 0) {
+      [[maybe_unused]] ssize_t n = read(wake_fd, &count, sizeof count);
+    }
+    {
+      std::lock_guard<std::mutex> guard(d.lock);
+      if (d.stopped) return;
+    }
+    // A service still starting takes the stop once it can (its next status wakes this loop).
+    if (term_pending && RunControl(SERVICE_CONTROL_STOP).error != ERROR_SERVICE_CANNOT_ACCEPT_CTRL) {
+      term_pending = false;
+    }
+  }
+}
+
+void RunServiceMain(const SERVICE_TABLE_ENTRYA* table, StartInfo& info, const std::function<void()>& serve) {
+  const SERVICE_TABLE_ENTRYA* entry = ChooseEntry(table, info.name);
+  std::vector<std::string> args;
+  args.push_back(info.name);
+  for (std::string& a : info.args) args.push_back(std::move(a));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  LPSERVICE_MAIN_FUNCTIONA service_main = entry->lpServiceProc;
+  std::thread main_thread([&] { service_main(static_cast<DWORD>(args.size()), argv.data()); });
+  serve();
+  main_thread.join();
+}
+
+BOOL DispatchUnderSystemd(const SERVICE_TABLE_ENTRYA* table, StartInfo& info) {
+  Dispatcher& d = TheDispatcher();
+  {
+    std::lock_guard<std::mutex> guard(d.lock);
+    if (d.active) return FailWith(ERROR_SERVICE_ALREADY_RUNNING);
+    d.active = true;
+  }
+  const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const int term_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  struct sigaction action{};
+  struct sigaction old_action{};
+  action.sa_handler = OnTerm;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (wake_fd < 0 || term_fd < 0 || sigaction(SIGTERM, &action, &old_action) != 0) {
+    const DWORD error = WinErrorFromErrno(errno);
+    if (wake_fd >= 0) close(wake_fd);
+    if (term_fd >= 0) close(term_fd);
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.active = false;
+    return FailWith(error);
+  }
+  g_term_fd = term_fd;
+  for (std::string& a : systemd::TakeStartArguments(info.name)) info.args.push_back(std::move(a));
+  {
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.name = info.name;
+    d.token = "systemd";
+    d.systemd = true;
+    d.serial = 0;
+    d.wake_fd = wake_fd;
+    d.status = SERVICE_STATUS{SERVICE_WIN32_OWN_PROCESS, SERVICE_START_PENDING, 0, 0, 0, 0, 0};
+  }
+  RunServiceMain(table, info, [&] { ServeSignals(term_fd, wake_fd); });
+  sigaction(SIGTERM, &old_action, nullptr);
+  g_term_fd = -1;
+  close(term_fd);
+  std::lock_guard<std::mutex> guard(d.lock);
+  d.active = false;
+  d.handler = nullptr;
+  d.stopped = false;
+  d.systemd = false;
+  d.token.clear();
+  close(d.wake_fd);
+  d.wake_fd = -1;
+  return TRUE;
+}
+
 }  // namespace
 }  // namespace qvp::services
 
@@ -197,6 +319,7 @@ QV_API BOOL StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* lpServiceSta
     }
     std::optional<StartInfo> info = ReadStartInfo();
     if (!info) return qvp::FailWith(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+    if (info->systemd) return DispatchUnderSystemd(lpServiceStartTable, *info);
     Dispatcher& d = TheDispatcher();
     {
       std::lock_guard<std::mutex> guard(d.lock);
@@ -247,20 +370,11 @@ QV_API BOOL StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* lpServiceSta
       close(kReadyFd);
     }
 
-    const SERVICE_TABLE_ENTRYA* entry = ChooseEntry(lpServiceStartTable, info->name);
-    std::vector<std::string> args;
-    args.push_back(info->name);
-    for (std::string& a : info->args) args.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    LPSERVICE_MAIN_FUNCTIONA service_main = entry->lpServiceProc;
-    std::thread main_thread([&] { service_main(static_cast<DWORD>(args.size()), argv.data()); });
-
-    ServeControls(listen_fd, wake_fd);
-    close(listen_fd);
-    unlink(socket_path.c_str());
-    main_thread.join();
+    RunServiceMain(lpServiceStartTable, *info, [&] {
+      ServeControls(listen_fd, wake_fd);
+      close(listen_fd);
+      unlink(socket_path.c_str());
+    });
     release();
     return TRUE;
   });
@@ -292,13 +406,15 @@ QV_API BOOL SetServiceStatus(SERVICE_STATUS_HANDLE hServiceStatus, LPSERVICE_STA
     }
     std::string token;
     uint64_t serial = 0;
+    bool under_systemd = false;
     {
       std::lock_guard<std::mutex> guard(d.lock);
       if (!d.active || d.token.empty() || d.stopped) return qvp::FailWith(ERROR_INVALID_HANDLE);
       token = d.token;
       serial = d.serial;
+      under_systemd = d.systemd;
     }
-    const DWORD error = Transact([&](Database& db) {
+    const DWORD error = under_systemd ? ERROR_SUCCESS : Transact([&](Database& db) {
       ServiceRecord* record = db.FindSerial(serial);
       if (record == nullptr || record->token != token) return false;
       if (status.dwCurrentState == SERVICE_STOPPED) {
@@ -323,6 +439,8 @@ QV_API BOOL SetServiceStatus(SERVICE_STATUS_HANDLE hServiceStatus, LPSERVICE_STA
         if (status.dwCurrentState == SERVICE_STOPPED) {
           d.stopped = true;
           Wake(d.wake_fd);
+        } else if (d.systemd) {
+          Wake(d.wake_fd);  // a stop that waits for the service to be ready
         }
       }
     }

@@ -13,6 +13,7 @@
 #include "kernel/environment.h"
 #include "services/control_channel.h"
 #include "services/sc_handles.h"
+#include "services/systemd_manager.h"
 #include "shell/child_process.h"
 #include "shell/command_line.h"
 #include "shell/launcher.h"
@@ -201,6 +202,10 @@ QV_API BOOL StartServiceA(SC_HANDLE hService, DWORD dwNumServiceArgs, LPCSTR* lp
       if (lpServiceArgVectors[i] == nullptr) return qvp::FailWith(ERROR_INVALID_PARAMETER);
       args.emplace_back(lpServiceArgVectors[i]);
     }
+    if (service->systemd()) {
+      const DWORD error = systemd::Start(*service, args);
+      return error == ERROR_SUCCESS ? TRUE : qvp::FailWith(error);
+    }
     const std::string token = NewToken();
     DWORD result = ERROR_SUCCESS;
     bool simulated = false;
@@ -250,6 +255,14 @@ QV_API BOOL ControlService(SC_HANDLE hService, DWORD dwControl, LPSERVICE_STATUS
 
     DWORD result = ERROR_SUCCESS;
     SERVICE_STATUS status{};
+    if (service->systemd()) {
+      result = systemd::Control(*service, dwControl, &status);
+      if (result == ERROR_SUCCESS || result == ERROR_SERVICE_NOT_ACTIVE || result == ERROR_SERVICE_CANNOT_ACCEPT_CTRL ||
+          result == ERROR_INVALID_SERVICE_CONTROL) {
+        *lpServiceStatus = status;
+      }
+      return result == ERROR_SUCCESS ? TRUE : qvp::FailWith(result);
+    }
     bool forward = false;
     int pid = 0;
     DWORD error = Transact([&](Database& db) {

@@ -8,6 +8,11 @@
 #include "kernel/handles.h"
 #include "services/service_db.h"
 
+namespace qvp::services::systemd {
+class Bus;
+class Links;
+}  // namespace qvp::services::systemd
+
 namespace qvp::services {
 
 class ScObject : public KernelObject {
@@ -16,6 +21,14 @@ class ScObject : public KernelObject {
   DWORD access = 0;
   uint64_t serial = 0;  // the service's, for a service handle
   std::string name;     // the service's name as the database keeps it
+
+  // Where systemd answers: the manager's connections, or the service's unit,
+  // its object path and the manager that runs it.
+  std::shared_ptr<systemd::Links> links;
+  std::shared_ptr<systemd::Bus> bus;
+  std::string unit;
+  std::string unit_path;
+  bool systemd() const { return links != nullptr || bus != nullptr; }
 };
 
 SC_HANDLE InsertScObject(std::shared_ptr<ScObject> object);

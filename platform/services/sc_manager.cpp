@@ -7,6 +7,8 @@
 #include "files/win_error.h"
 #include "qvplatform/kernel.h"
 #include "services/sc_handles.h"
+#include "services/systemd_bus.h"
+#include "services/systemd_manager.h"
 
 namespace qvp::services {
 namespace {
@@ -68,6 +70,13 @@ QV_API SC_HANDLE OpenSCManagerA(LPCSTR lpMachineName, LPCSTR lpDatabaseName, DWO
     if (lpDatabaseName != nullptr && strcasecmp(lpDatabaseName, SERVICES_ACTIVE_DATABASEA) != 0) {
       return FailHandle(ERROR_DATABASE_DOES_NOT_EXIST);
     }
+    if (systemd::Runs()) {
+      std::shared_ptr<ScObject> manager;
+      if (DWORD error = systemd::OpenManager(ManagerAccess(dwDesiredAccess), &manager); error != ERROR_SUCCESS) {
+        return FailHandle(error);
+      }
+      return InsertScObject(std::move(manager));
+    }
     // The database must be usable now, as the system's would be.
     if (DWORD error = Transact([](Database&) { return false; }); error != ERROR_SUCCESS) return FailHandle(error);
     auto object = std::make_shared<ScObject>();
@@ -79,9 +88,18 @@ QV_API SC_HANDLE OpenSCManagerA(LPCSTR lpMachineName, LPCSTR lpDatabaseName, DWO
 
 QV_API SC_HANDLE OpenServiceA(SC_HANDLE hSCManager, LPCSTR lpServiceName, DWORD dwDesiredAccess) {
   return qvp::NoThrow<SC_HANDLE>(nullptr, [&]() -> SC_HANDLE {
-    if (!ManagerObject(hSCManager)) return nullptr;
+    std::shared_ptr<ScObject> manager = ManagerObject(hSCManager);
+    if (!manager) return nullptr;
     if (lpServiceName == nullptr) return FailHandle(ERROR_INVALID_ADDRESS);
     if (!IsValidServiceName(lpServiceName)) return FailHandle(ERROR_INVALID_NAME);
+    if (manager->systemd()) {
+      std::shared_ptr<ScObject> service;
+      if (DWORD error = systemd::OpenService(*manager, lpServiceName, &service); error != ERROR_SUCCESS) {
+        return FailHandle(error);
+      }
+      service->access = ServiceAccess(dwDesiredAccess);
+      return InsertScObject(std::move(service));
+    }
     auto object = std::make_shared<ScObject>();
     DWORD result = ERROR_SUCCESS;
     DWORD error = Transact([&](Database& db) {
@@ -129,6 +147,18 @@ QV_API SC_HANDLE CreateServiceA(SC_HANDLE hSCManager, LPCSTR lpServiceName, LPCS
     if (DWORD bad = CheckConfig(fresh.type, fresh.start_type, fresh.error_control, fresh.account); bad != 0) {
       return FailHandle(bad);
     }
+    if (manager->systemd()) {
+      // A unit runs its program as the manager's account: the local system
+      // account of a system unit, the user of a user unit.
+      if (!IsLocalSystem(fresh.account)) return FailHandle(ERROR_INVALID_SERVICE_ACCOUNT);
+      std::shared_ptr<ScObject> service;
+      const systemd::NewService unit{fresh.name, fresh.display_name, fresh.type, fresh.start_type, fresh.binary_path};
+      if (DWORD error = systemd::CreateService(*manager, unit, &service); error != ERROR_SUCCESS) {
+        return FailHandle(error);
+      }
+      service->access = ServiceAccess(dwDesiredAccess);
+      return InsertScObject(std::move(service));
+    }
     auto object = std::make_shared<ScObject>();
     DWORD result = ERROR_SUCCESS;
     DWORD error = Transact([&](Database& db) {
@@ -159,6 +189,10 @@ QV_API BOOL DeleteService(SC_HANDLE hService) {
     std::shared_ptr<ScObject> service = ServiceObject(hService);
     if (!service) return FALSE;
     if ((service->access & DELETE) == 0) return qvp::FailWith(ERROR_ACCESS_DENIED);
+    if (service->systemd()) {
+      const DWORD error = systemd::DeleteService(*service);
+      return error == ERROR_SUCCESS ? TRUE : qvp::FailWith(error);
+    }
     DWORD result = ERROR_SUCCESS;
     DWORD error = Transact([&](Database& db) {
       ServiceRecord* record = RecordOf(db, *service);
@@ -184,7 +218,7 @@ QV_API BOOL CloseServiceHandle(SC_HANDLE hSCObject) {
     if (!object || !qvp::RemoveHandle(reinterpret_cast<HANDLE>(hSCObject))) {
       return qvp::FailWith(ERROR_INVALID_HANDLE);
     }
-    if (object->is_manager) return TRUE;
+    if (object->is_manager || object->systemd()) return TRUE;
     // The last handle of a service marked for deletion removes it (when stopped).
     DWORD error = Transact([&](Database& db) {
       ServiceRecord* record = RecordOf(db, *object);
@@ -204,6 +238,8 @@ QV_API BOOL ChangeServiceConfigA(SC_HANDLE hService, DWORD dwServiceType, DWORD 
     std::shared_ptr<ScObject> service = ServiceObject(hService);
     if (!service) return FALSE;
     if ((service->access & SERVICE_CHANGE_CONFIG) == 0) return qvp::FailWith(ERROR_ACCESS_DENIED);
+    // A unit's configuration is its unit file, changed through systemd's own tools.
+    if (service->systemd()) return qvp::FailWith(ERROR_ACCESS_DENIED);
     if (lpdwTagId != nullptr) return qvp::FailWith(ERROR_INVALID_PARAMETER);
     if (lpDisplayName != nullptr && std::strlen(lpDisplayName) > 256) return qvp::FailWith(ERROR_INVALID_NAME);
     DWORD result = ERROR_SUCCESS;
@@ -249,9 +285,14 @@ QV_API BOOL ChangeServiceConfigA(SC_HANDLE hService, DWORD dwServiceType, DWORD 
 QV_API BOOL GetServiceDisplayNameA(SC_HANDLE hSCManager, LPCSTR lpServiceName, LPSTR lpDisplayName,
                                    LPDWORD lpcchBuffer) {
   return qvp::NoThrow<BOOL>(FALSE, [&]() -> BOOL {
-    if (!ManagerObject(hSCManager)) return FALSE;
+    std::shared_ptr<ScObject> manager = ManagerObject(hSCManager);
+    if (!manager) return FALSE;
     if (!IsValidServiceName(lpServiceName)) return qvp::FailWith(ERROR_INVALID_NAME);
     std::string display;
+    if (manager->systemd()) {
+      const DWORD error = systemd::DisplayName(*manager, lpServiceName, &display);
+      return error == ERROR_SUCCESS ? CopyName(display, lpDisplayName, lpcchBuffer) : qvp::FailWith(error);
+    }
     bool found = false;
     DWORD error = Transact([&](Database& db) {
       if (ServiceRecord* record = db.Find(lpServiceName)) {
@@ -269,9 +310,14 @@ QV_API BOOL GetServiceDisplayNameA(SC_HANDLE hSCManager, LPCSTR lpServiceName, L
 QV_API BOOL GetServiceKeyNameA(SC_HANDLE hSCManager, LPCSTR lpDisplayName, LPSTR lpServiceName,
                                LPDWORD lpcchBuffer) {
   return qvp::NoThrow<BOOL>(FALSE, [&]() -> BOOL {
-    if (!ManagerObject(hSCManager)) return FALSE;
+    std::shared_ptr<ScObject> manager = ManagerObject(hSCManager);
+    if (!manager) return FALSE;
     if (lpDisplayName == nullptr || *lpDisplayName == '\0') return qvp::FailWith(ERROR_INVALID_NAME);
     std::string key;
+    if (manager->systemd()) {
+      const DWORD error = systemd::KeyName(*manager, lpDisplayName, &key);
+      return error == ERROR_SUCCESS ? CopyName(key, lpServiceName, lpcchBuffer) : qvp::FailWith(error);
+    }
     bool found = false;
     DWORD error = Transact([&](Database& db) {
       if (ServiceRecord* record = db.FindByDisplayName(lpDisplayName)) {

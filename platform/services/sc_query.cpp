@@ -6,6 +6,7 @@
 
 #include "files/win_error.h"
 #include "services/sc_handles.h"
+#include "services/systemd_manager.h"
 
 namespace qvp::services {
 namespace {
@@ -26,6 +27,54 @@ bool Matches(const ServiceRecord& r, DWORD type_filter, DWORD state_filter) {
   return active ? (state_filter & SERVICE_ACTIVE) != 0 : (state_filter & SERVICE_INACTIVE) != 0;
 }
 
+// The units of the system's manager, laid out as the database's services are.
+BOOL SystemdEnumeration(const ScObject& manager, DWORD type_filter, DWORD state_filter, LPENUM_SERVICE_STATUSA services,
+                        DWORD size, LPDWORD needed, LPDWORD returned, LPDWORD resume, size_t start) {
+  std::vector<systemd::Listed> all;
+  if (DWORD error = systemd::List(manager, &all); error != ERROR_SUCCESS) return FailWith(error);
+  std::vector<const systemd::Listed*> list;
+  for (const systemd::Listed& s : all) {
+    if ((SERVICE_WIN32_OWN_PROCESS & type_filter) == 0) continue;
+    const bool active = s.status.dwCurrentState != SERVICE_STOPPED;
+    if ((state_filter & (active ? SERVICE_ACTIVE : SERVICE_INACTIVE)) != 0) list.push_back(&s);
+  }
+  std::sort(list.begin(), list.end(), [](const systemd::Listed* a, const systemd::Listed* b) {
+    return strcasecmp(a->name.c_str(), b->name.c_str()) < 0;
+  });
+  char* const base = reinterpret_cast<char*>(services);
+  size_t fixed_end = 0;
+  size_t strings_begin = size;
+  size_t placed = 0;
+  size_t rest_needed = 0;
+  bool complete = true;
+  for (size_t i = start; i < list.size(); ++i) {
+    const systemd::Listed& s = *list[i];
+    const size_t entry_size = sizeof(ENUM_SERVICE_STATUSA) + s.name.size() + 1 + s.display_name.size() + 1;
+    if (!complete || fixed_end + entry_size > strings_begin) {
+      complete = false;
+      rest_needed += entry_size;
+      continue;
+    }
+    ENUM_SERVICE_STATUSA* entry = services + placed;
+    strings_begin -= s.display_name.size() + 1;
+    entry->lpDisplayName = Place(base + strings_begin, s.display_name);
+    strings_begin -= s.name.size() + 1;
+    entry->lpServiceName = Place(base + strings_begin, s.name);
+    entry->ServiceStatus = s.status;
+    fixed_end += sizeof(ENUM_SERVICE_STATUSA);
+    ++placed;
+  }
+  *returned = static_cast<DWORD>(placed);
+  if (complete) {
+    *needed = 0;
+    if (resume != nullptr) *resume = 0;
+    return TRUE;
+  }
+  *needed = static_cast<DWORD>(rest_needed);
+  if (resume != nullptr) *resume = static_cast<DWORD>(start + placed);
+  return FailWith(ERROR_MORE_DATA);
+}
+
 }  // namespace
 }  // namespace qvp::services
 
@@ -39,6 +88,12 @@ QV_API BOOL QueryServiceStatus(SC_HANDLE hService, LPSERVICE_STATUS lpServiceSta
     if (lpServiceStatus == nullptr) return qvp::FailWith(ERROR_INVALID_ADDRESS);
     DWORD result = ERROR_SUCCESS;
     SERVICE_STATUS status{};
+    if (service->systemd()) {
+      result = qvp::services::systemd::QueryStatus(*service, &status);
+      if (result != ERROR_SUCCESS) return qvp::FailWith(result);
+      *lpServiceStatus = status;
+      return TRUE;
+    }
     DWORD error = Transact([&](Database& db) {
       ServiceRecord* record = RecordOf(db, *service);
       if (record == nullptr) {
@@ -67,13 +122,19 @@ QV_API BOOL QueryServiceConfigA(SC_HANDLE hService, LPQUERY_SERVICE_CONFIGA lpSe
     }
     ServiceRecord copy;
     bool found = false;
-    DWORD error = Transact([&](Database& db) {
-      if (ServiceRecord* record = RecordOf(db, *service)) {
-        copy = *record;
-        found = true;
-      }
-      return false;
-    });
+    DWORD error = ERROR_SUCCESS;
+    if (service->systemd()) {
+      error = qvp::services::systemd::QueryConfig(*service, &copy);
+      found = true;
+    } else {
+      error = Transact([&](Database& db) {
+        if (ServiceRecord* record = RecordOf(db, *service)) {
+          copy = *record;
+          found = true;
+        }
+        return false;
+      });
+    }
     if (error != ERROR_SUCCESS) return qvp::FailWith(error);
     if (!found) return qvp::FailWith(ERROR_INVALID_HANDLE);
 
@@ -125,6 +186,10 @@ QV_API BOOL EnumServicesStatusA(SC_HANDLE hSCManager, DWORD dwServiceType, DWORD
       return qvp::FailWith(ERROR_INVALID_PARAMETER);
     }
     const size_t start = lpResumeHandle != nullptr ? *lpResumeHandle : 0;
+    if (manager->systemd()) {
+      return SystemdEnumeration(*manager, dwServiceType, dwServiceState, lpServices, cbBufSize, pcbBytesNeeded,
+                                lpServicesReturned, lpResumeHandle, start);
+    }
     size_t placed = 0;
     size_t rest_needed = 0;
     bool complete = true;

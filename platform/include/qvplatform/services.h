@@ -1,6 +1,12 @@
 // The service control manager of the layer and the dispatcher side of a
 // service program.
 //
+// Where systemd runs (/run/systemd/system exists, or $QV_SYSTEMD_BUS names a
+// bus), the manager answers for the system's units over D-Bus instead, and a
+// service created here becomes a unit file of its own, enabled for boot when
+// it starts automatically; platform/services/systemd_manager.h tells how the
+// calls map. What follows is the layer's own database, used everywhere else.
+//
 // The manager's database is a small file of the layer: <state>/services/
 // database, where <state> is $QV_STATE_DIR, else $HOME/.quorvane. Every call
 // reads it under an advisory lock and writes it back atomically, so that all
