@@ -20,6 +20,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev  # the image library decodes report styles' JPEG and GIF pictures
   libcairo2-dev poppler-utils  # print jobs become PDFs drawn by cairo; the tests read them back with poppler
   libcups2-dev cups cups-client  # print jobs go to the CUPS spooler; the tests start a private cupsd
+  libsmbclient-dev samba  # disk monitors on shares: the SMB client; the tests start a private smbd
 )
 
 missing=()
