@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "qvplatform/files.h"
 #include "qvplatform/kernel.h"
@@ -133,6 +135,37 @@ TEST_F(SambaShare, OneShareOneAccount) {
   EXPECT_EQ(WNetCancelConnection2A(Unc().c_str(), 0, FALSE), static_cast<DWORD>(NO_ERROR));
   EXPECT_EQ(FreeSpace(Unc()).error, static_cast<DWORD>(NO_ERROR));  // one use is left
   EXPECT_EQ(WNetCancelConnection2A("\\\\127.0.0.1\\Vol", 0, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(WNetCancelConnection2A(Unc().c_str(), 0, FALSE), static_cast<DWORD>(ERROR_NOT_CONNECTED));
+}
+
+// Workers test the share at once, some with the right account and some with
+// a wrong one: each call keeps its own credentials, so no right one fails and
+// no wrong one gets in.
+TEST_F(SambaShare, AccountsNeverCrossBetweenThreads) {
+  constexpr int kRounds = 4;
+  std::vector<std::string> problems[6];
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w) {
+    workers.emplace_back([w, &problems] {
+      const bool right = w % 2 == 0;
+      for (int round = 0; round < kRounds; ++round) {
+        const DWORD connected = Connect(Unc(), User(), right ? qvtest::SambaServer::kPassword : "wrong");
+        if (right) {
+          if (connected != NO_ERROR) problems[w].push_back("refused: " + std::to_string(connected));
+          const Space space = FreeSpace(Unc());
+          if (space.error != NO_ERROR || space.free != 500000ull * 1024) {
+            problems[w].push_back("no space: " + std::to_string(space.error));
+          }
+          WNetCancelConnection2A(Unc().c_str(), 0, FALSE);
+        } else if (connected != ERROR_LOGON_FAILURE && connected != ERROR_SESSION_CREDENTIAL_CONFLICT) {
+          problems[w].push_back("a wrong password got: " + std::to_string(connected));
+          if (connected == NO_ERROR) WNetCancelConnection2A(Unc().c_str(), 0, FALSE);
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (int w = 0; w < 6; ++w) EXPECT_TRUE(problems[w].empty()) << w << ": " << problems[w].front();
   EXPECT_EQ(WNetCancelConnection2A(Unc().c_str(), 0, FALSE), static_cast<DWORD>(ERROR_NOT_CONNECTED));
 }
 
