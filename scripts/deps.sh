@@ -22,6 +22,7 @@ packages=(
   libcups2-dev cups cups-client  # print jobs go to the CUPS spooler; the tests start a private cupsd
   libsystemd-dev systemd  # the system's services over D-Bus (sd-bus); the tests check unit files with systemd-analyze and systemctl
   dbus python3-dbusmock  # the service manager's tests: a systemd peer on a private bus
+  libsmbclient-dev samba  # disk monitors on shares: the SMB client; the tests start a private smbd
 )
 
 missing=()

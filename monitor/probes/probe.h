@@ -24,8 +24,8 @@ struct ProbeTarget {
   int kind = 0;           // monitor kind 1-18 (MonitorType)
   std::string host;       // address or name, drive or UNC path, data source name, or URL
   int port = 0;           // TCP/UDP port; free-space threshold in MB for disk space
-  std::string userName;   // ODBC log-on user
-  std::string password;   // ODBC log-on password
+  std::string userName;   // ODBC log-on user; the account for a UNC disk path
+  std::string password;   // its password
   std::string hostPath;   // the NT service's name
   int lastResult = 1;     // raw result of the previous test (a starting service keeps it)
 };

@@ -10,18 +10,32 @@ constexpr ULONGLONG kBytesPerMB = 1000000;
 
 std::string WithError(const char* text) { return std::to_string(GetLastError()) + " " + text; }
 
-// Free megabytes of the volume that holds the path, or false.
-bool FreeMegabytes(const std::string& path, ULONGLONG* megabytes) {
+// Free megabytes of the volume that holds the path, or false. A UNC path
+// reaches its share with the account given.
+bool FreeMegabytes(const std::string& path, const std::string& userName, const std::string& password,
+                   ULONGLONG* megabytes) {
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
   GetVersionExA(&version);
   const bool extended = version.dwPlatformId == VER_PLATFORM_WIN32_NT ||
                         (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && LOWORD(version.dwBuildNumber) > 1000);
   if (extended) {
+    // A share is connected with the profile's account for the test and let
+    // go after it; a connection that stood already (the call failed) stays.
+    const bool unc = !path.empty() && path[0] == '\\';
+    DWORD connected = ERROR_NOT_CONNECTED;
+    if (unc) {
+      std::string remote = path;
+      NETRESOURCEA resource{};
+      resource.lpRemoteName = remote.data();
+      connected = WNetAddConnection2A(&resource, password.c_str(), userName.c_str(), 0);
+    }
     ULARGE_INTEGER available{};
     ULARGE_INTEGER total{};
     ULARGE_INTEGER free{};
-    if (!GetDiskFreeSpaceExA(path.c_str(), &available, &total, &free)) return false;
+    const bool answered = GetDiskFreeSpaceExA(path.c_str(), &available, &total, &free) != FALSE;
+    if (unc && connected == NO_ERROR) WNetCancelConnection2A(path.c_str(), 0, FALSE);
+    if (!answered) return false;
     *megabytes = free.QuadPart / kBytesPerMB;
     return true;
   }
@@ -36,11 +50,11 @@ bool FreeMegabytes(const std::string& path, ULONGLONG* megabytes) {
 
 }  // namespace
 
-// A UNC path reaches no share here: the file layer refuses it, so the test
-// reports the disk as not accessible.
+// A drive or a UNC path; a share that cannot be reached (no answer, no such
+// share, the account refused) is a disk that cannot be accessed.
 int ProbeDiskSpace(const ProbeTarget& target, std::string& message) {
   ULONGLONG megabytes = 0;
-  if (!FreeMegabytes(target.host, &megabytes)) {
+  if (!FreeMegabytes(target.host, target.userName, target.password, &megabytes)) {
     message = kCannotAccessDisk;
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "monitor_type.h"
 #include "probe.h"
 #include "probe_libraries.h"
+#include "samba_server.h"
 #include "services/systemd_test_peer.h"
 #include "test_files.h"
 
@@ -70,7 +71,7 @@ TEST_F(DiskProbe, OlderWindowsAsksTheClusterCounts) {
 }
 
 TEST_F(DiskProbe, UnreachablePathsCannotBeAccessed) {
-  for (const char* path : {"R:\\", "Q:\\missing\\folder", "\\\\server\\share", ""}) {
+  for (const char* path : {"R:\\", "Q:\\missing\\folder", "\\\\qv-no-such-host.invalid\\share", ""}) {
     EXPECT_EQ(Probe(Target(MONITOR_DISK_SPACE, path, 0)), (Outcome{0, "3 Cannot access Disk"})) << path;
   }
 }
@@ -91,6 +92,73 @@ TEST_F(DiskProbe, LongPathGoesWholeUpToTheWindowsLimit) {
   std::filesystem::create_directories(linux_path / std::string(60, 'z'));
   EXPECT_EQ(Probe(Target(MONITOR_DISK_SPACE, path + "\\" + std::string(60, 'z'), 0)),
             (Outcome{0, "3 Cannot access Disk"}));
+}
+
+// ---- Disk space on a share ------------------------------------------------------
+
+// A profile of a share of a private Samba server, tested with its account.
+class ShareDiskProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.Start()) {
+      if (std::getenv("CI") != nullptr) FAIL() << server_.problem();
+      GTEST_SKIP() << server_.problem();
+    }
+    qvp::SetShareClientOptions(static_cast<unsigned short>(server_.port()), 5000);
+  }
+  void TearDown() override { qvp::SetShareClientOptions(0, 0); }
+
+  ProbeTarget Profile(const char* password, int threshold_mb) const {
+    ProbeTarget target = Target(MONITOR_DISK_SPACE, std::string("\\\\127.0.0.1\\") + qvtest::SambaServer::kShare + "\\",
+                                threshold_mb);
+    target.userName = server_.user();
+    target.password = password;
+    return target;
+  }
+
+  qvtest::SambaServer server_;
+};
+
+TEST_F(ShareDiskProbe, DownWhenTheShareFillsPastTheThresholdUpWhenItEmpties) {
+  const ProbeTarget profile = Profile(qvtest::SambaServer::kPassword, 50);
+  server_.SetSpace(1000000, 100000);  // 102 MB free
+  EXPECT_EQ(Probe(profile), (Outcome{1, "0 OK"}));
+  server_.SetSpace(1000000, 40000);  // 40.96 MB free: past the threshold
+  EXPECT_EQ(Probe(profile), (Outcome{0, "0 OK"}));
+  server_.SetSpace(1000000, 48829);  // 50,000,896 bytes: just at it
+  EXPECT_EQ(Probe(profile), (Outcome{1, "0 OK"}));
+  server_.SetSpace(1000000, 48827);  // 49,998,848 bytes: just under it
+  EXPECT_EQ(Probe(profile), (Outcome{0, "0 OK"}));
+  server_.SetSpace(1000000, 900000);  // emptied
+  EXPECT_EQ(Probe(profile), (Outcome{1, "0 OK"}));
+  // The test let go of the connection it made.
+  EXPECT_EQ(WNetCancelConnection2A(profile.host.c_str(), 0, FALSE), static_cast<DWORD>(ERROR_NOT_CONNECTED));
+}
+
+TEST_F(ShareDiskProbe, RefusedAccountsAndMissingSharesCannotBeAccessed) {
+  EXPECT_EQ(Probe(Profile("wrong password", 1)), (Outcome{0, "3 Cannot access Disk"}));
+  ProbeTarget missing = Profile(qvtest::SambaServer::kPassword, 1);
+  missing.host = "\\\\127.0.0.1\\nosuch\\";
+  EXPECT_EQ(Probe(missing), (Outcome{0, "3 Cannot access Disk"}));
+  ProbeTarget nobody = Profile(qvtest::SambaServer::kPassword, 1);
+  qvp::SetShareClientOptions(static_cast<unsigned short>(qvtest::FreePort()), 5000);
+  EXPECT_EQ(Probe(nobody), (Outcome{0, "3 Cannot access Disk"}));
+}
+
+TEST_F(ShareDiskProbe, AConnectionThatStoodAlreadyStays) {
+  ProbeTarget profile = Profile(qvtest::SambaServer::kPassword, 1);
+  std::string remote = profile.host;
+  NETRESOURCEA resource{};
+  resource.lpRemoteName = remote.data();
+  ASSERT_EQ(WNetAddConnection2A(&resource, qvtest::SambaServer::kPassword, server_.user().c_str(), 0),
+            static_cast<DWORD>(NO_ERROR));
+  // A profile with another account is refused the connection and tests with the standing one.
+  profile.userName = "someone else";
+  EXPECT_EQ(Probe(profile), (Outcome{1, "0 OK"}));
+  profile.userName = server_.user();
+  EXPECT_EQ(Probe(profile), (Outcome{1, "0 OK"}));
+  EXPECT_EQ(WNetCancelConnection2A(remote.c_str(), 0, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(WNetCancelConnection2A(remote.c_str(), 0, FALSE), static_cast<DWORD>(ERROR_NOT_CONNECTED));
 }
 
 // ---- NT services ----------------------------------------------------------------

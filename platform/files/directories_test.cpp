@@ -126,7 +126,7 @@ TEST(WindowsDirectory, IsConfigurableAndDefaultsUnderHome) {
   }
 }
 
-TEST(DiskFreeSpace, ThroughTheDriveMapAndNeverOverAShare) {
+TEST(DiskFreeSpace, ThroughTheDriveMapAndAShareOfNoServerIsABadPath) {
   TestDir dir;
   ASSERT_TRUE(qvp::SetDriveMapping('D', dir.path().c_str()));
   struct statvfs vfs;
@@ -146,9 +146,9 @@ TEST(DiskFreeSpace, ThroughTheDriveMapAndNeverOverAShare) {
   EXPECT_LE(static_cast<uint64_t>(clusters) * cluster, total);
   EXPECT_GT(static_cast<uint64_t>(clusters) * cluster + cluster, total);  // nothing lost but the last cluster
 
-  EXPECT_FALSE(GetDiskFreeSpaceExA("\\\\server\\share\\", &caller, nullptr, nullptr));
+  EXPECT_FALSE(GetDiskFreeSpaceExA("\\\\qv-no-such-host.invalid\\share\\", &caller, nullptr, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
-  EXPECT_FALSE(GetDiskFreeSpaceA("\\\\server\\share\\", &spc, &bps, &free_clusters, &clusters));
+  EXPECT_FALSE(GetDiskFreeSpaceA("\\\\qv-no-such-host.invalid\\share\\", &spc, &bps, &free_clusters, &clusters));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
   EXPECT_FALSE(GetDiskFreeSpaceExA("Z:\\", &caller, nullptr, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));

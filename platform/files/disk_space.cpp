@@ -1,9 +1,11 @@
-// Free space of a volume through statvfs; drive roots go through the drive map.
+// Free space of a volume through statvfs; drive roots go through the drive map,
+// UNC paths to the server's share with the account of its connection.
 #include <sys/statvfs.h>
 
 #include <cerrno>
 
 #include "files/path_mapper.h"
+#include "files/smb_share.h"
 #include "files/win_error.h"
 #include "qvplatform/files.h"
 #include "qvplatform/kernel.h"
@@ -12,6 +14,23 @@ namespace {
 
 // A null path names the current directory's volume.
 bool StatVolume(LPCSTR path, struct statvfs* out) {
+  if (qvp::IsUncPath(path)) {
+    qvp::UncPath unc;
+    if (!qvp::ParseUncPath(path, &unc)) return qvp::FailWith(ERROR_BAD_NETPATH);
+    qvp::ShareSpace space;
+    const DWORD error = qvp::QueryShareSpace(unc, qvp::AccountForShare(unc), &space);
+    if (error != NO_ERROR) return qvp::FailWith(error);
+    // Sectors of 512 bytes when the sizes are whole sectors, else bytes, so
+    // that the callers' arithmetic stays exact.
+    const uint64_t unit = ((space.total | space.free | space.available) % 512 == 0) ? 512 : 1;
+    *out = {};
+    out->f_bsize = unit;
+    out->f_frsize = unit;
+    out->f_blocks = space.total / unit;
+    out->f_bfree = space.free / unit;
+    out->f_bavail = space.available / unit;
+    return true;
+  }
   std::string linux_path = ".";
   if (path != nullptr) {
     qvp::MappedPath mapped = qvp::MapPath(path);

@@ -14,6 +14,7 @@
 #include "qvplatform/ui.h"
 #include "qvplatform/gdi.h"
 #include "qvplatform/net.h"
+#include "qvplatform/net_shares.h"
 #include "qvplatform/shell.h"
 #include "qvplatform/services.h"
 #include "qvplatform/display.h"

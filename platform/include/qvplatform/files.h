@@ -152,7 +152,8 @@ QV_API UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 // One "X:\" string for each mapped drive, in letter order, ending in an empty string.
 QV_API DWORD GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer);
 
-// Free space through statvfs; any directory of the volume may be named.
+// Free space through statvfs; any directory of the volume may be named. A UNC
+// path asks the SMB server of its share (net_shares.h).
 QV_API BOOL GetDiskFreeSpaceA(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWORD lpBytesPerSector,
                               LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters);
 QV_API BOOL GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
