@@ -151,6 +151,60 @@ TEST_F(PanelOnScreen, TheCaptionMovesMaximisesClosesAndThePlaceIsKept) {
   EXPECT_TRUE(iconified) << "the minimise box asked for no iconic state";
 }
 
+// At the template's size (nothing saved yet) the list shows all its columns:
+// the selected row's highlight, as wide as the columns, ends inside the list.
+TEST_F(PanelOnScreen, TheDefaultSizeShowsEveryColumn) {
+  root_.write("program/QUORVANE.INI", "[Defaults]\r\nAutoDetectLogFiles=1\r\nListView=0\r\n");
+  WriteProfile(0, "Alpha", 9);
+  const unsigned long panel = StartToPanel();
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  int highlightEnd = -1, whiteAfter = 0;
+  const bool fits = Eventually([&] {
+    const std::vector<uint32_t> row = server_->Grab(RECT{g.left, g.top + 149, g.right, g.top + 150});
+    highlightEnd = -1;
+    for (size_t x = 0; x < row.size(); ++x)
+      if (row[x] == 0x000080u) highlightEnd = static_cast<int>(x);
+    whiteAfter = 0;
+    // (past the focus rectangle's dots)
+    for (size_t x = static_cast<size_t>(highlightEnd + 3); highlightEnd >= 0 && x < row.size() && row[x] == 0xFFFFFFu; ++x)
+      ++whiteAfter;
+    return highlightEnd > 0 && whiteAfter >= 8;
+  });
+  EXPECT_TRUE(fits) << "the columns end at " << highlightEnd << " with " << whiteAfter << " px to spare in " << Text(g);
+}
+
+// A panel left maximised comes back maximised at the next start.
+TEST_F(PanelOnScreen, AMaximisedPanelComesBackMaximised) {
+  unsigned long panel = StartToPanel();
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const CaptionBoxes at = BoxesOf(server_->Geometry(panel));
+  ASSERT_EQ(Click(at.max.x, at.max.y), 0);
+  RECT big{};
+  ASSERT_TRUE(Eventually([&] {
+    big = server_->Geometry(panel);
+    return big.right - big.left >= 1024;
+  })) << Text(server_->Geometry(panel));
+  const CaptionBoxes bigBoxes = BoxesOf(big);
+  ASSERT_EQ(Click(bigBoxes.close.x, bigBoxes.close.y), 0);
+  ASSERT_TRUE(Eventually([&] { return program_->Ended(); })) << "the close box did not end the program";
+  EXPECT_EQ(program_->Wait(), 0) << program_->Output();
+
+  panel = StartToPanel();
+  ASSERT_NE(panel, 0u) << program_->Output();
+  ASSERT_TRUE(Eventually([&] { return SameRect(server_->Geometry(panel), big); }))
+      << Text(server_->Geometry(panel)) << " wanted " << Text(big) << "\n" << ReadProgramFile("QUORVANE.INI");
+  // Still so once the panel takes the user's clicks (its dialog loop runs):
+  // the File menu drops down and goes again.
+  const std::set<unsigned long> before = ShownWindows();
+  ASSERT_EQ(Click(big.left + 18, big.top + 31), 0);
+  const unsigned long menu = NewWindow(before);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(Key("Escape"), 0);
+  EXPECT_TRUE(Eventually([&] { return !server_->Viewable(menu); }));
+  EXPECT_TRUE(SameRect(server_->Geometry(panel), big)) << Text(server_->Geometry(panel)) << " wanted " << Text(big);
+}
+
 // A right click on a row opens the list's menu where the pointer is.
 TEST_F(PanelOnScreen, TheListsMenuOpensAtThePointer) {
   WriteProfile(0, "Alpha", 9);
