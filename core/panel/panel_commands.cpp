@@ -120,9 +120,13 @@ void CopyProfile(HWND panel) {
 void DeleteProfile(HWND panel) {
   PROFILE* row = SelectedRow(panel);
   if (!row) return;
-  char caption[kResTextMax + 1], text[kResTextMax + 1];
+  // The question names the profile, so that the user sees which one goes.
+  char caption[kResTextMax + 1], format[kResTextMax + 1], text[kResTextMax + PROFILE_DESCRIPTION_LEN + 1];
   LoadResText(9122, caption, sizeof caption);
-  LoadResText(9123, text, sizeof text);
+  LoadResText(9123, format, sizeof format);
+  char name[sizeof row->description + 1] = {};
+  std::memcpy(name, row->description, sizeof row->description);
+  FormatWithText(text, sizeof text, format, name);
   if (MessageBoxA(panel, text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   {
     SchedulerLock lock;
@@ -263,6 +267,11 @@ bool ProgramBusy() {
   return false;
 }
 
+bool ListHeldByMouse() {
+  const HWND held = GetCapture();
+  return held != nullptr && g_panel.list != nullptr && (held == g_panel.list || IsChild(g_panel.list, held));
+}
+
 NOTIFYICONDATAA TrayIconData(HWND panel) {
   NOTIFYICONDATAA data{};
   data.cbSize = sizeof data;
@@ -373,7 +382,9 @@ void PanelTick(HWND panel, UINT_PTR timer) {
   ShowNextScheduledRunText(panel);
   if (g_panel.exiting || g_panel.busy || g_panel.inTick) return;
   g_panel.inTick = true;
-  if (g_refreshRequests.refill.exchange(false)) {
+  // Not while a mouse button is held on the list: its rows would re-sort
+  // under the pointer between the press and the release. The next tick does it.
+  if (!ListHeldByMouse() && g_refreshRequests.refill.exchange(false)) {
     const bool rebuild = g_refreshRequests.rebuild.exchange(false);
     const bool notify = g_refreshRequests.notify.exchange(false);
     FillProfileList(panel, nullptr, rebuild, notify);
@@ -395,6 +406,13 @@ void RequestExit(HWND panel) {
     return;
   }
   if (g_panel.trayCapable && ProgramBusy() && IsWindowVisible(panel)) {
+    if (!qvp::SystemTrayAvailable()) {
+      // Hidden with no tray to come back from, the panel would be lost to the
+      // user while the program goes on: it stays, and the user learns why.
+      char text[kResTextMax + 1];
+      MessageBoxA(panel, LoadResText(32035, text, sizeof text), kProgramCaption, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
     NOTIFYICONDATAA data = TrayIconData(panel);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = QVM_TRAY_NOTIFY;

@@ -231,7 +231,8 @@ void SetCaption(HWND panel) {
   KeepSnmpPanelTitle(caption);
 }
 
-void ShowPopupMenu(HWND panel, int submenu, bool forList) {
+// The pop-up menu at `at` (screen coordinates).
+void ShowPopupMenu(HWND panel, int submenu, bool forList, POINT at) {
   if (!g_app.prd.GetResourceID) return;
   const void* menuTemplate = LoadProductMenuTemplate(g_app.prd.GetResourceID(20));
   if (!menuTemplate) return;
@@ -249,8 +250,6 @@ void ShowPopupMenu(HWND panel, int submenu, bool forList) {
         EnableMenuItem(popup, kCmdUpdateNow, MF_BYCOMMAND | MF_GRAYED);
       }
     }
-    const DWORD where = GetMessagePos();
-    const POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
     SetForegroundWindow(panel);
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, panel, nullptr);
   }
@@ -291,8 +290,11 @@ void OnListNotify(HWND panel, NMHDR* header) {
       return;
     case NM_RCLICK: {
       if (!free) return;
-      const int item = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
-      ShowPopupMenu(panel, item >= 0 ? 2 : 1, true);
+      // The click's own place: the message being handled is the list's, not the pointer's.
+      const auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
+      POINT at = click->ptAction;
+      ClientToScreen(header->hwndFrom, &at);
+      ShowPopupMenu(panel, click->iItem >= 0 ? 2 : 1, true, at);
       return;
     }
     default:
@@ -314,7 +316,8 @@ std::optional<INT_PTR> OnTray(HWND panel, UINT message, WPARAM, LPARAM mouse) {
     ShowWindow(panel, SW_RESTORE);
     SetForegroundWindow(panel);
   } else if (mouse == WM_RBUTTONUP && !g_panel.busy && !g_panel.inTick) {
-    ShowPopupMenu(panel, 0, false);
+    const DWORD where = GetMessagePos();
+    ShowPopupMenu(panel, 0, false, POINT{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))});
   }
   return TRUE;
 }

@@ -165,6 +165,9 @@ void FillProfileList(HWND panel, HFONT, bool rebuild, bool notify) {
   const int top = sameKind ? static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)) : 0;
   char selectedName[PROFILE_DESCRIPTION_LEN] = "";
   if (!g_panel.pendingName[0]) GetSelectedProfileName(panel, selectedName, sizeof selectedName);
+  // The row itself is kept while the table keeps its rows: two profiles may
+  // share a description.
+  const PROFILE* selectedRow = g_panel.pendingName[0] || rebuild ? nullptr : RowAt(GetSelectedProfileIndex(list));
 
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -217,7 +220,13 @@ void FillProfileList(HWND panel, HFONT, bool rebuild, bool notify) {
 
   const char* wanted = g_panel.pendingName[0] ? g_panel.pendingName : selectedName;
   int chosen = -1;
-  for (int item = 0; item < count && wanted[0]; ++item) {
+  for (int item = 0; item < count && selectedRow; ++item) {
+    if (RowAt(ItemParam(list, item)) == selectedRow) {
+      chosen = item;
+      break;
+    }
+  }
+  for (int item = 0; item < count && chosen < 0 && wanted[0]; ++item) {
     const PROFILE* row = RowAt(ItemParam(list, item));
     if (row && std::strcmp(row->description, wanted) == 0) {
       chosen = item;

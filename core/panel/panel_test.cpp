@@ -737,4 +737,34 @@ TEST_F(PanelTest, AnotherThreadGetsItsOwnCopyOfTheRows) {
   std::free(snapshot.rows);
 }
 
+// A refill keeps the selection on the row the user picked, also beside a row
+// of the same name, and waits while a mouse button holds the list (its rows
+// would move under the pointer between the press and the release).
+TEST_F(PanelTest, ARefillKeepsThePickedRowAndWaitsWhileTheListIsHeld) {
+  Plugins({{4, {"Twin", "Twin", "Other"}}});
+  ASSERT_NE(Open(), nullptr);
+  const auto pickedRow = [&] {
+    const int index = GetSelectedProfileIndex(List());
+    return index >= 0 ? ProfileTable.rows[index] : nullptr;
+  };
+  const int second = 2;  // the second "Twin" of the sorted list
+  ASSERT_TRUE(qvp::driver::Select(List(), second).ok);
+  PROFILE* picked = pickedRow();
+  ASSERT_NE(picked, nullptr);
+  ASSERT_STREQ(picked->description, "Twin");
+  g_refreshRequests.refill = true;
+  SendMessageA(panel_, QVM_TICK_NOW, 0, 0);
+  EXPECT_EQ(pickedRow(), picked);
+
+  std::strcpy(g_fakes[0].live[2]->description, "Another");
+  SetCapture(List());
+  g_refreshRequests.refill = true;
+  SendMessageA(panel_, QVM_TICK_NOW, 0, 0);
+  EXPECT_EQ(Rows(), (Names{"Other", "Twin", "Twin"}));
+  ReleaseCapture();
+  SendMessageA(panel_, QVM_TICK_NOW, 0, 0);
+  EXPECT_EQ(Rows(), (Names{"Another", "Twin", "Twin"}));
+  EXPECT_EQ(pickedRow(), picked);
+}
+
 }  // namespace

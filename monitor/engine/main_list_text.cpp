@@ -12,7 +12,7 @@ int FormatMainListText(const CAlertPlugin* plugin, DeviceList* devices, const PR
   const size_t room = static_cast<size_t>(size);
   if (row == nullptr) {
     std::snprintf(out, room, "%s",
-                  "220,Profile Description\t50,Type\t150,Host/Device\t50,Status\t150,Last Time Status Changed");
+                  "220,Profile Description\t50,Type\t150,Host/Device\t100,Status\t150,Last Time Status Changed");
     return 0;
   }
   const CMonitorProfile* profile = plugin != nullptr ? plugin->FindLoadedProfile(row->key) : nullptr;

@@ -407,7 +407,7 @@ TEST_F(MonitorEngineTest, MainListTextsFollowTheDeviceAndKeepToTheBuffer) {
   ASSERT_EQ(plugin_->FindProfile(nullptr, nullptr, nullptr, &row), PLUGIN_DONE);
   char text[512];
   EXPECT_EQ(FormatMainListText(plugin_.get(), engine_.get(), nullptr, text, sizeof text), 0);
-  EXPECT_STREQ(text, "220,Profile Description\t50,Type\t150,Host/Device\t50,Status\t150,Last Time Status Changed");
+  EXPECT_STREQ(text, "220,Profile Description\t50,Type\t150,Host/Device\t100,Status\t150,Last Time Status Changed");
   EXPECT_EQ(FormatMainListText(plugin_.get(), engine_.get(), row, text, sizeof text), 1);
   EXPECT_STREQ(text, "Web\tHTTP\t127.0.0.1\tInitializing\t");
   EXPECT_EQ(FormatMainListText(plugin_.get(), nullptr, row, text, sizeof text), 1);

@@ -35,5 +35,8 @@ void X11ShowCursor(HWND top, WORD stock_id);
 
 // Any thread: the notification-area icons changed (added, modified, deleted).
 void X11TrayChanged();
+// Any thread: whether a system tray's manager was there when the display last
+// looked (at the start, at a tray's announcement, at each docking).
+bool X11TrayAvailable();
 
 }  // namespace qvp::display

@@ -79,6 +79,7 @@ class Connection {
   std::map<HWND, WORD> cursor_wanted;  // the stock cursor each window's pointer is to show
   std::set<HWND> cursor_changed;       // ... where that changed since the event thread looked
   bool tray_wanted = true;             // the notification-area icons changed
+  bool tray_present = false;           // a system tray's manager owns its selection
 
   // ---- the event thread's own ----
   std::map<HWND, XWin> windows;

@@ -75,10 +75,22 @@ void SetUpTray(Connection& c) {
   XWindowAttributes root{};
   XGetWindowAttributes(c.dpy, c.root, &root);
   XSelectInput(c.dpy, c.root, root.your_event_mask | StructureNotifyMask);
+  c.tray_present = XGetSelectionOwner(c.dpy, c.tray_selection) != 0;
 }
+
+namespace {
+
+// What the event thread saw of the tray, for the other threads to ask.
+void NoteTrayPresent(bool present) {
+  std::lock_guard<std::mutex> g(Lock());
+  if (Connection* c = Current()) c->tray_present = present;
+}
+
+}  // namespace
 
 void Connection::DockTray(const TrayWin& t) {
   const ::Window owner = XGetSelectionOwner(dpy, tray_selection);
+  NoteTrayPresent(owner != 0);
   if (owner == 0) return;  // no tray: nothing is shown
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -152,6 +164,7 @@ bool Connection::HandleTray(XEvent& ev) {
   if (ev.xany.window == root) {
     if (ev.type == ClientMessage && ev.xclient.message_type == manager &&
         static_cast<Atom>(ev.xclient.data.l[1]) == tray_selection) {
+      NoteTrayPresent(true);
       for (auto& [key, t] : trays) DockTray(t);
     }
     return true;
@@ -186,6 +199,12 @@ bool Connection::HandleTray(XEvent& ev) {
 }  // namespace qvp::display::x11
 
 namespace qvp::display {
+
+bool X11TrayAvailable() {
+  std::lock_guard<std::mutex> g(x11::Lock());
+  const x11::Connection* c = x11::Current();
+  return c != nullptr && c->tray_present;
+}
 
 void X11TrayChanged() {
   std::lock_guard<std::mutex> g(x11::Lock());

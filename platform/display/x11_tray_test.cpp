@@ -143,11 +143,13 @@ class X11Tray : public ::testing::Test {
 TEST_F(X11Tray, TheIconDocksWithALateTrayShowsItsPixelsAndReportsClicks) {
   icon_ = RedIcon();
   ASSERT_NE(icon_, nullptr);
-  // No tray yet: the icon is recorded and nothing fails.
+  // No tray yet: the icon is recorded and nothing fails, but nobody can see it.
   ASSERT_TRUE(Notify(NIM_ADD));
   xvfbtest::PumpUntil(nullptr, [] { return false; }, 200);
+  EXPECT_FALSE(qvp::SystemTrayAvailable());
 
   BecomeTray();
+  EXPECT_TRUE(xvfbtest::PumpUntil(nullptr, [] { return qvp::SystemTrayAvailable(); }, 10000));
   const Atom opcode = XInternAtom(tray_, "_NET_SYSTEM_TRAY_OPCODE", False);
   XEvent ev{};
   ASSERT_TRUE(TrayEvent(

@@ -61,9 +61,10 @@ LRESULT HitTest(const Snapshot& s, LPARAM lp) {
   if (Inside(s.client_screen, x, y)) return HTCLIENT;
   if ((s.style & WS_CAPTION) == WS_CAPTION && y < s.client_screen.top && x >= s.client_screen.left &&
       x < s.client_screen.right) {
+    // The frame without the menu bar: the caption ends where the menu bar begins.
     Insets frame = FrameOf(s.style, s.ex_style, false);
     if (y >= s.window_screen.top + frame.left) {
-      LONG caption_bottom = s.window_screen.top + frame.top - (s.menu ? GetSystemMetrics(SM_CYMENU) : 0);
+      LONG caption_bottom = s.window_screen.top + frame.top;
       return y < caption_bottom ? RefineHit(s.style, s.ex_style, s.window_screen, POINT{x, y}, HTCAPTION) : HTMENU;
     }
   }

@@ -197,9 +197,10 @@ INT_PTR RunModal(HWND dlg, HWND owner, bool idle_messages) {
       continue;
     }
     if (!shown) {
-      // The dialog appears once its queue has run dry.
+      // The dialog appears once its queue has run dry, unless it has shown
+      // itself (maximised, say) already.
       shown = true;
-      ShowWindow(dlg, SW_SHOWNORMAL);
+      if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
       continue;
     }
     if (idle_messages && owner) SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dlg));

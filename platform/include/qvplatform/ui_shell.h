@@ -80,4 +80,10 @@ std::vector<TrayIcon> TrayIcons();
 // has a callback message or its window is gone.
 bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouse_message);
 
+// Whether a person can see and click the notification area's icons: always
+// without a display (the recorded icons are the notification area), and on a
+// display only while a system tray runs on its screen. An icon added while
+// there is none is kept and shows once a tray starts.
+bool SystemTrayAvailable();
+
 }  // namespace qvp

@@ -94,6 +94,8 @@ std::vector<TrayIcon> TrayIcons() {
   return t.icons;
 }
 
+bool SystemTrayAvailable() { return !display::X11IsOpen() || display::X11TrayAvailable(); }
+
 bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouse_message) {
   UINT message = 0;
   {
