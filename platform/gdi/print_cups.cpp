@@ -29,7 +29,47 @@ bool SpoolerAllowed() {
   return test == nullptr || *test == '\0' || (server != nullptr && *server != '\0');
 }
 
+// The size of a media name in any of the spellings the spooler uses: a
+// self-describing name, a legacy one ("A4", "Letter") or a PPD one.
+bool SizeOfMedia(const char* name, PaperSize* paper) {
+  if (name == nullptr || *name == '\0') return false;
+  pwg_media_t* media = pwgMediaForPWG(name);
+  if (media == nullptr) media = pwgMediaForLegacy(name);
+  if (media == nullptr) media = pwgMediaForPPD(name);
+  if (media == nullptr || media->width <= 0 || media->length <= 0) return false;
+  paper->width = media->width;
+  paper->length = media->length;
+  paper->name = name;
+  return true;
+}
+
 }  // namespace
+
+bool SpoolerDefaultPaper(const std::string& destination, PaperSize* paper) {
+  if (destination.empty() || paper == nullptr || !SpoolerAllowed()) return false;
+  http_t* http = Connect();
+  if (http == nullptr) return false;
+  bool found = false;
+  cups_dest_t* dest = cupsGetNamedDest(http, destination.c_str(), nullptr);
+  if (dest != nullptr) {
+    // A queue with a driver or an IPP printer reports its media default.
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+      cups_size_t size{};
+      if (cupsGetDestMediaDefault(http, dest, info, 0, &size) != 0 && size.width > 0 && size.length > 0) {
+        paper->width = size.width;
+        paper->length = size.length;
+        paper->name = size.media;
+        found = true;
+      }
+      cupsFreeDestInfo(info);
+    }
+    // A queue without a driver has only the option the administrator set.
+    if (!found) found = SizeOfMedia(cupsGetOption("media", dest->num_options, dest->options), paper);
+    cupsFreeDests(1, dest);
+  }
+  httpClose(http);
+  return found;
+}
 
 std::vector<std::string> SpoolerDestinations() {
   std::vector<std::string> names;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -242,8 +243,10 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* di) {
   auto* job = new Job;
   job->name = di->lpszDocName != nullptr ? di->lpszDocName : "Document";
   job->output = di->lpszOutput != nullptr ? di->lpszOutput : "";
+  // The sheet in whole points, as the paper's names have it (A4 595 x 842, letter 612 x 792).
   const double scale = 72.0 / p->dpi;
-  job->pdf = cairo_pdf_surface_create_for_stream(Collect, &job->bytes, p->page.cx * scale, p->page.cy * scale);
+  job->pdf = cairo_pdf_surface_create_for_stream(Collect, &job->bytes, std::round(p->page.cx * scale),
+                                                 std::round(p->page.cy * scale));
   job->cr = cairo_create(job->pdf);
   p->job = job;
   if (cairo_status(job->cr) != CAIRO_STATUS_SUCCESS) {

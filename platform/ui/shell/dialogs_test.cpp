@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,8 +11,23 @@ namespace {
 
 class Dialogs : public ::testing::Test {
  protected:
-  void SetUp() override { qvp::TakeUnexpectedPrompts(); }
-  void TearDown() override { qvp::UseSpoolerPrinters(); }
+  // Printers outside a spooler take the locale's paper: the C locale's is A4.
+  void SetUp() override {
+    qvp::TakeUnexpectedPrompts();
+    const char* all = std::getenv("LC_ALL");
+    had_all_ = all != nullptr;
+    if (had_all_) all_ = all;
+    setenv("LC_ALL", "C", 1);
+  }
+  void TearDown() override {
+    qvp::UseSpoolerPrinters();
+    if (had_all_)
+      setenv("LC_ALL", all_.c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+  }
+  bool had_all_ = false;
+  std::string all_;
 };
 
 TEST_F(Dialogs, ColourFromTheScriptOrCancelled) {
@@ -186,12 +202,12 @@ TEST_F(Dialogs, PrintChoiceFromTheScript) {
   EXPECT_EQ(DeviceIn(pd.hDevNames, &is_default), "Laser");
   EXPECT_EQ(is_default, 0);
   ASSERT_NE(pd.hDC, nullptr);
-  // The stand-in context holds a page: letter paper at the settings' 300 dpi.
+  // The stand-in context holds a page: A4 paper at the settings' 300 dpi.
   HGDIOBJ page = GetCurrentObject(pd.hDC, OBJ_BITMAP);
   BITMAP bm{};
   ASSERT_NE(GetObjectA(page, sizeof bm, &bm), 0);
-  EXPECT_EQ(bm.bmWidth, 2550);
-  EXPECT_EQ(bm.bmHeight, 3300);
+  EXPECT_EQ(bm.bmWidth, 2480);
+  EXPECT_EQ(bm.bmHeight, 3508);
   EXPECT_EQ(script.Records()[0].text, "PDF");
   EXPECT_EQ(script.Records()[0].caption, "Print");
 
@@ -271,7 +287,7 @@ TEST_F(Dialogs, PrinterContextsMeasureAtTheirResolutionWithTheFontFiles) {
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 5100);  // 8.5 inches
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4961);  // 210 mm
   // Widths as the font file has them (Liberation Sans for Arial: W 1933/2048 em,
   // i 455/2048 em, ascender 1854/2048 em), so the lines laid out are the lines printed.
   HFONT font = CreateFontA(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,10 +12,85 @@
 
 namespace {
 
-TEST(WinHelp, EveryRequestIsRecordedAndAnsweredTrue) {
+// A help folder of pages in a temporary folder, and the launches that opening them asks for.
+class HelpPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvp::TakeUnexpectedPrompts();
+    dir_ = std::filesystem::temp_directory_path() / ("qv-help-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_ / "HELP" / "ENGLISH" / "PRODUCT");
+    for (const char* page : {"index.htm", "1004.htm"})
+      std::ofstream(dir_ / "HELP" / "ENGLISH" / "PRODUCT" / page) << "<html></html>";
+    qvp::SetProcessLauncher([this](const qvp::ProcessLaunch& launch) {
+      launches_.push_back(launch);
+      return qvp::LaunchResult{};
+    });
+  }
+  void TearDown() override {
+    qvp::SetProcessLauncher(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+  // The Windows path of a file under the folder.
+  std::string Windows(const std::string& relative) const {
+    std::string path = (dir_ / relative).string();
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  }
+  std::filesystem::path dir_;
+  std::vector<qvp::ProcessLaunch> launches_;
+};
+
+TEST_F(HelpPages, EachRequestOpensItsPageWithTheDesktopOpener) {
+  const std::string pages = (dir_ / "HELP" / "ENGLISH" / "PRODUCT").string() + "/";
+  struct Case {
+    const char* help_file;
+    UINT command;
+    ULONG_PTR data;
+    BOOL result;
+    std::string opened;  // empty: nothing launched
+  };
+  const Case cases[] = {
+      {"HELP\\ENGLISH\\PRODUCT.HLP", HELP_CONTEXT, 1004, TRUE, pages + "1004.htm"},
+      // A context without a page of its own shows the contents.
+      {"HELP\\ENGLISH\\PRODUCT.HLP", HELP_CONTEXT, 4711, TRUE, pages + "index.htm"},
+      {"HELP\\ENGLISH\\PRODUCT.HLP", HELP_FINDER, 0, TRUE, pages + "index.htm"},
+      {"HELP\\ENGLISH\\PRODUCT.HLP", HELP_INDEX, 0, TRUE, pages + "index.htm"},
+      {"help\\english\\product.hlp", HELP_KEY, reinterpret_cast<ULONG_PTR>(""), TRUE, pages + "index.htm"},
+      // Another language, or none, without pages of its own: the English pages.
+      {"HELP\\GERMAN\\PRODUCT.HLP", HELP_CONTEXT, 1004, TRUE, pages + "1004.htm"},
+      {"HELP\\\\PRODUCT.HLP", HELP_CONTEXT, 1004, TRUE, pages + "1004.htm"},
+      // Nothing to show.
+      {"HELP\\ENGLISH\\PRODUCT.HLP", HELP_QUIT, 0, TRUE, ""},
+      // No pages: the request fails and nothing starts.
+      {"HELP\\ENGLISH\\QVM_ALRT.HLP", HELP_CONTEXT, 9002, FALSE, ""},
+      {"", HELP_CONTENTS, 0, FALSE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.help_file) + " " + std::to_string(c.command) + " " + std::to_string(c.data));
+    launches_.clear();
+    const std::string file = c.help_file[0] != '\0' ? Windows(c.help_file) : std::string();
+    EXPECT_EQ(WinHelpA(nullptr, file.c_str(), c.command, c.data), c.result);
+    if (c.opened.empty()) {
+      EXPECT_TRUE(launches_.empty());
+      continue;
+    }
+    ASSERT_EQ(launches_.size(), 1u);
+    EXPECT_TRUE(launches_[0].search_path);
+    EXPECT_EQ(launches_[0].argv.back(), c.opened);
+  }
+  // Under a prompt script the request is only recorded.
+  qvp::PromptScript script;
+  launches_.clear();
+  EXPECT_TRUE(WinHelpA(nullptr, Windows("HELP\\ENGLISH\\PRODUCT.HLP").c_str(), HELP_CONTEXT, 1004));
+  EXPECT_TRUE(launches_.empty());
+  EXPECT_EQ(script.Records().size(), 1u);
+}
+
+TEST(WinHelp, EveryRequestIsRecorded) {
   qvp::TakeUnexpectedPrompts();
   qvp::CaptureDebugOutput(true);
-  EXPECT_TRUE(WinHelpA(nullptr, "HELP\\ENGLISH\\PRODUCT.HLP", HELP_CONTEXT, 1004));
+  EXPECT_FALSE(WinHelpA(nullptr, "HELP\\ENGLISH\\PRODUCT.HLP", HELP_CONTEXT, 1004));  // no pages here
   std::string out = qvp::TakeDebugOutput();
   qvp::CaptureDebugOutput(false);
   EXPECT_NE(out.find("Help [HELP\\ENGLISH\\PRODUCT.HLP] HELP_CONTEXT 1004"), std::string::npos) << out;

@@ -2,8 +2,10 @@
 // printer when no scheduler answers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace {
 using qvtest::PrivateSpooler;
 using qvtest::SpoolQueue;
 
-const std::vector<SpoolQueue> kQueues = {{"Laser", false, true}, {"Office", true, true}, {"Shut", false, false}};
+const std::vector<SpoolQueue> kQueues = {{"Laser", false, true, "na_letter_8.5x11in"},
+                                         {"Office", true, true, "iso_a4_210x297mm"},
+                                         {"Shut", false, false, ""}};
 
 // The printer's context from the print dialog, as the user answers it.
 HDC PrinterDC(const std::string& printer, int copies) {
@@ -43,6 +47,42 @@ int StartOnePage(HDC dc, const char* title) {
   if (job <= 0 || StartPage(dc) <= 0) return -1;
   TextOutA(dc, 300, 300, "Quarterly figures", 17);
   return job;
+}
+
+// The "Page size:" line pdfinfo gives for a document; empty when pdfinfo is missing.
+std::string PdfPageSize(const std::filesystem::path& dir, const std::string& pdf) {
+  const std::filesystem::path file = dir / "page-size.pdf";
+  std::ofstream(file, std::ios::binary) << pdf;
+  std::string size;
+  if (FILE* out = popen(("pdfinfo '" + file.string() + "' 2>/dev/null").c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, out) != nullptr)
+      if (std::string(line).rfind("Page size:", 0) == 0) size = line;
+    pclose(out);
+  }
+  std::filesystem::remove(file);
+  while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
+  return size;
+}
+
+// Prints one page on `printer`: the context's page in pixels and the document's "Page size:" line.
+struct PrintedPage {
+  int width = 0;
+  int height = 0;
+  int physical_width = 0;
+  std::string pdf_size;
+};
+PrintedPage PrintOnePage(const std::filesystem::path& dir, const std::string& printer) {
+  PrintedPage page;
+  HDC dc = PrinterDC(printer, 1);
+  if (dc == nullptr) return page;
+  page.width = GetDeviceCaps(dc, HORZRES);
+  page.height = GetDeviceCaps(dc, VERTRES);
+  page.physical_width = GetDeviceCaps(dc, PHYSICALWIDTH);
+  if (StartOnePage(dc, "Paper") > 0 && EndDoc(dc) > 0)
+    page.pdf_size = PdfPageSize(dir, qvp::gdi::LastDocumentBytes());
+  DeleteDC(dc);
+  return page;
 }
 
 class Spooler : public ::testing::Test {
@@ -100,6 +140,42 @@ TEST_F(Spooler, TheDocumentArrivesByteForByteOncePerCopy) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
+TEST_F(Spooler, EachQueuePrintsOnItsOwnPaper) {
+  if (!Start()) GTEST_SKIP() << spooler_->Problem();
+  if (std::system("pdfinfo -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";
+  struct Case {
+    const char* printer;
+    int width, height;  // pixels at 300 dpi
+    const char* pdf_size;
+  };
+  const Case cases[] = {
+      {"Office", 2480, 3508, "Page size:       595 x 842 pts (A4)"},
+      {"Laser", 2550, 3300, "Page size:       612 x 792 pts (letter)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    const PrintedPage page = PrintOnePage(dir_, c.printer);
+    EXPECT_EQ(page.width, c.width);
+    EXPECT_EQ(page.physical_width, c.width);
+    EXPECT_EQ(page.height, c.height);
+    EXPECT_EQ(page.pdf_size, c.pdf_size);
+  }
+  // The dialog's settings say which paper they hold.
+  qvp::PromptScript script;
+  script.Expect(qvp::PrintAnswer(qvp::PrintChoice{}, "Laser"));
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  const auto* mode = static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode));
+  EXPECT_EQ(mode->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(mode->dmPaperWidth, 2159);
+  EXPECT_EQ(mode->dmPaperLength, 2794);
+  GlobalUnlock(pd.hDevMode);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 TEST_F(Spooler, ARefusedOrAbortedJobPrintsNothing) {
   if (!Start()) GTEST_SKIP() << spooler_->Problem();
   HDC dc = PrinterDC("Shut", 1);
@@ -120,6 +196,39 @@ TEST_F(Spooler, ARefusedOrAbortedJobPrintsNothing) {
   DeleteDC(dc);
   EXPECT_TRUE(spooler_->JobTitles().empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+// The file printer takes the locale's paper: the C locale's A4, and the letter
+// of a locale built for the test (where the locale sources are installed).
+TEST_F(Spooler, TheFilePrinterTakesTheLocalesPaper) {
+  if (std::system("pdfinfo -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";
+  qvp::SetPrinters({"PDF File"});
+  const char* all = std::getenv("LC_ALL");
+  const std::string saved_all = all != nullptr ? all : "";
+  setenv("LC_ALL", "C", 1);
+  PrintedPage page = PrintOnePage(dir_, "PDF File");
+  EXPECT_EQ(page.width, 2480);
+  EXPECT_EQ(page.pdf_size, "Page size:       595 x 842 pts (A4)");
+
+  const std::filesystem::path locales = dir_.parent_path() / ("qv-locales-" + std::to_string(getpid()));
+  const std::string build = "localedef -i en_US -f UTF-8 '" + (locales / "en_US.UTF-8").string() + "' >/dev/null 2>&1";
+  std::filesystem::create_directories(locales);
+  if (std::system(build.c_str()) == 0 || std::filesystem::exists(locales / "en_US.UTF-8" / "LC_PAPER")) {
+    setenv("LOCPATH", locales.c_str(), 1);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    page = PrintOnePage(dir_, "PDF File");
+    EXPECT_EQ(page.width, 2550);
+    EXPECT_EQ(page.pdf_size, "Page size:       612 x 792 pts (letter)");
+    unsetenv("LOCPATH");
+  }
+  std::filesystem::remove_all(locales);
+  if (all != nullptr)
+    setenv("LC_ALL", saved_all.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  qvp::UseSpoolerPrinters();
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
 }
 
 TEST_F(Spooler, WithoutASchedulerTheFilePrinterWrites) {

@@ -1,7 +1,12 @@
 // The printers of the print dialog and what it hands out for them.
 #include "ui/shell/printers.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -46,15 +51,69 @@ int DpiOf(const DEVMODEA& mode) {
   return asked > 0 ? std::clamp(asked, 72, 600) : 300;
 }
 
+// The paper sizes that have a number of their own in a DEVMODEA, in tenths of
+// a millimetre; any other size goes by its width and length alone.
+struct NamedPaper {
+  short code;
+  short width;
+  short length;
+};
+constexpr short kPaperUser = 256;
+constexpr NamedPaper kNamedPapers[] = {
+    {DMPAPER_LETTER, 2159, 2794}, {3, 2794, 4318} /* tabloid */, {5, 2159, 3556} /* legal */,
+    {7, 1842, 2667} /* executive */, {8, 2970, 4200} /* A3 */, {DMPAPER_A4, 2100, 2970},
+    {11, 1480, 2100} /* A5 */, {12, 2500, 3530} /* B4 (ISO) */, {13, 1820, 2570} /* B5 (JIS) */,
+};
+
+// Sizes that differ by less than a millimetre are the same paper.
+bool Near(int a, int b) { return std::abs(a - b) <= 10; }
+
+// The settings of a paper of `width` x `length` tenths of a millimetre.
+void SetPaper(DEVMODEA& mode, int width, int length) {
+  mode.dmPaperSize = kPaperUser;
+  for (const NamedPaper& p : kNamedPapers)
+    if (Near(p.width, width) && Near(p.length, length)) {
+      mode.dmPaperSize = p.code;
+      width = p.width;
+      length = p.length;
+    }
+  mode.dmPaperWidth = static_cast<short>(std::clamp(width, 1, 32767));
+  mode.dmPaperLength = static_cast<short>(std::clamp(length, 1, 32767));
+  mode.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
+// The paper of the user's locale (LC_PAPER), in tenths of a millimetre; letter
+// when the locale says nothing.
+SIZE LocalePaper() {
+  SIZE paper{2159, 2794};
+  locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) locale = newlocale(LC_PAPER_MASK, "C", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return paper;
+  // glibc answers these two items with the number of millimetres itself.
+  const auto width = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+  const auto height = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+  freelocale(locale);
+  if (width > 0 && height > 0 && width < 3000 && height < 3000) paper = SIZE{width * 10, height * 10};
+  return paper;
+}
+
+// The paper of the settings in tenths of a millimetre: its width and length when
+// both are given, else its numbered size, else letter.
+SIZE PaperOf(const DEVMODEA& mode) {
+  if ((mode.dmFields & DM_PAPERWIDTH) != 0 && (mode.dmFields & DM_PAPERLENGTH) != 0 && mode.dmPaperWidth > 0 &&
+      mode.dmPaperLength > 0)
+    return SIZE{mode.dmPaperWidth, mode.dmPaperLength};
+  for (const NamedPaper& p : kNamedPapers)
+    if (p.code == mode.dmPaperSize) return SIZE{p.width, p.length};
+  return SIZE{2159, 2794};
+}
+
 // The page in pixels at the settings' resolution.
 SIZE PageSize(const DEVMODEA& mode) {
-  const int dpi_x = DpiOf(mode);
-  const int dpi_y = dpi_x;
-  // Tenths of a millimetre: letter 2159 x 2794, A4 2100 x 2970.
-  int width = mode.dmPaperSize == DMPAPER_A4 ? 2100 : 2159;
-  int height = mode.dmPaperSize == DMPAPER_A4 ? 2970 : 2794;
-  if (mode.dmOrientation == DMORIENT_LANDSCAPE) std::swap(width, height);
-  return SIZE{MulDiv(width, dpi_x, 254), MulDiv(height, dpi_y, 254)};
+  const int dpi = DpiOf(mode);
+  SIZE paper = PaperOf(mode);
+  if (mode.dmOrientation == DMORIENT_LANDSCAPE) std::swap(paper.cx, paper.cy);
+  return SIZE{MulDiv(paper.cx, dpi, 254), MulDiv(paper.cy, dpi, 254)};
 }
 
 }  // namespace
@@ -82,7 +141,14 @@ DEVMODEA DefaultDevMode(const std::string& printer) {
   mode.dmSize = sizeof(DEVMODEA);
   mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_PRINTQUALITY | DM_COLOR;
   mode.dmOrientation = DMORIENT_PORTRAIT;
-  mode.dmPaperSize = DMPAPER_LETTER;
+  // A queue's own paper; the file printer (and a queue that names none) the locale's.
+  qvp::gdi::PaperSize queue;
+  if (printer != qvp::gdi::kFilePrinter && qvp::gdi::SpoolerDefaultPaper(printer, &queue)) {
+    SetPaper(mode, (queue.width + 5) / 10, (queue.length + 5) / 10);
+  } else {
+    const SIZE local = LocalePaper();
+    SetPaper(mode, local.cx, local.cy);
+  }
   mode.dmCopies = 1;
   mode.dmCollate = DMCOLLATE_FALSE;
   mode.dmPrintQuality = 300;

@@ -13,7 +13,8 @@ namespace qvp::ui::commdlg {
 std::vector<std::string> PrinterList();
 bool KnownPrinter(const std::string& name);
 
-// The settings a printer starts with: portrait letter paper, one copy.
+// The settings a printer starts with: portrait, the paper of its spooler queue
+// (the file printer, or a queue that names none: the locale's), one copy.
 DEVMODEA DefaultDevMode(const std::string& printer);
 // The caller's settings in a DEVMODEA block, when the block is readable and
 // names `printer`; otherwise the printer's defaults.

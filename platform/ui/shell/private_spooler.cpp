@@ -103,6 +103,7 @@ PrivateSpooler::PrivateSpooler(const std::vector<SpoolQueue>& queues) {
       printers << (q.is_default ? "<DefaultPrinter " : "<Printer ") << q.name << ">\nInfo " << q.name
                << "\nDeviceURI socket://127.0.0.1:" << device_port << "\nState Idle\nAccepting "
                << (q.accepting ? "Yes" : "No") << "\nShared No\n"
+               << (q.media.empty() ? std::string() : "Option media " + q.media + "\n")
                << (q.is_default ? "</DefaultPrinter>\n" : "</Printer>\n");
     }
   }

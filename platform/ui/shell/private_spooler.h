@@ -17,6 +17,7 @@ struct SpoolQueue {
   std::string name;
   bool is_default = false;
   bool accepting = true;
+  std::string media;  // the queue's default paper ("iso_a4_210x297mm"); empty: none set
 };
 
 class PrivateSpooler {
