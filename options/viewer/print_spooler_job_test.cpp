@@ -25,7 +25,7 @@ class SpoolerPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
     spooler_ = std::make_unique<qvtest::PrivateSpooler>(
-        std::vector<qvtest::SpoolQueue>{{"Office", true, true}, {"Shut", false, false}});
+        std::vector<qvtest::SpoolQueue>{{"Office", true, true, ""}, {"Shut", false, false, ""}});
     if (!spooler_->Problem().empty()) {
       if (std::getenv("CI") != nullptr) FAIL() << spooler_->Problem();
       GTEST_SKIP() << spooler_->Problem();
