@@ -475,3 +475,40 @@ TEST_F(ScheduledRunTest, WithNothingChosenTheWindowSaysSo) {
 }
 
 }  // namespace
+namespace {
+
+// Every cell of the scheduler's list is drawn whole, inside its column: long
+// profile and plug-in names as well as the date and time of a next run past
+// 2^31 (read as the unsigned value it is, the same time the status line
+// counts to).
+TEST_F(ScheduledRunTest, TheWindowsRowsShowEveryCellWholeInsideItsColumn) {
+  std::strcpy(row_.description, "Web shop front and its basket");
+  std::strcpy(entry_.name, "Monitoring and Alerting");
+  Event(3000000000u);  // 2065-01-24 05:20:00 UTC
+  RescheduleAll(0);
+  std::vector<qvp::PaintRecord> cells;
+  qvp::UiDriver driver;
+  driver.OnDialog(kSchedulerTemplate)
+      .Do([&](HWND window) {
+        const HWND list = GetDlgItem(window, 15001);
+        qvp::ClearWindowPaintLog(list);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        cells = qvp::driver::Painted(list).Texts();
+      })
+      .Click(IDCANCEL);
+  ShowSchedulerWindow(panel_, 0);
+  EXPECT_TRUE(driver.Problems().empty()) << driver.Problems().front();
+  std::vector<std::string> texts;
+  for (const auto& cell : cells) {
+    texts.push_back(cell.text);
+    if (cell.clipped) {
+      EXPECT_GE(cell.rect.left, cell.clip_rect.left) << cell.text;
+      EXPECT_LE(cell.rect.right, cell.clip_rect.right) << cell.text;
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{row_.description, "01/24/65", "05:20:00", "Monitoring and Alerting"}));
+  ShowNextScheduledRunText(panel_);
+  EXPECT_EQ(StatusLine(), "Next run in " + std::to_string((3000000000u - g_now) / 86400) + " days");
+}
+
+}  // namespace
