@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "analysis_status.h"
+#include "app_globals.h"
 #include "host_tables.h"
 #include "progress_bar.h"
 #include "qvplatform/ui_driver.h"
@@ -151,6 +153,21 @@ TEST_F(CreateReportTest, ThePanelShowsTheReportsProgressAndItsCancelStopsTheEngi
   EXPECT_EQ(create(Windows(dir_.file("frame.pl")).c_str(), &request, Summary, Property, ShowingStatus, Files), 2);
   EXPECT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(dir_.read("report.htm"), "before");
+
+  // A report on another thread (a plug-in's background report) leaves the
+  // status area, which belongs to the thread of the program's windows, alone.
+  g_seen.clear();
+  g_cancelAt = 0;
+  SetWindowTextA(GetDlgItem(g_panel, kStatusFileId), "idle");
+  g_app.hiddenWindow = g_panel;
+  int result = -1;
+  std::thread worker([&] {
+    result = create(Windows(dir_.file("frame.pl")).c_str(), &request, Summary, Property, Status, Files);
+  });
+  worker.join();
+  g_app.hiddenWindow = nullptr;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(qvp::driver::Text(GetDlgItem(g_panel, kStatusFileId)), "idle");
 
   DestroyWindow(g_panel);
   g_status = AnalysisStatus{};
