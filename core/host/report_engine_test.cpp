@@ -154,6 +154,15 @@ TEST_F(CreateReportTest, ThePanelShowsTheReportsProgressAndItsCancelStopsTheEngi
   EXPECT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(dir_.read("report.htm"), "before");
 
+  // A cancel left from before the report (the user opened a menu while
+  // nothing ran) does not stop a report started later.
+  g_seen.clear();
+  g_cancelAt = 0;
+  g_status.cancelRequested = true;
+  EXPECT_EQ(create(Windows(dir_.file("frame.pl")).c_str(), &request, Summary, Property, ShowingStatus, Files), 0);
+  EXPECT_EQ(g_seen.size(), 4u);
+  EXPECT_FALSE(g_status.cancelRequested);
+
   // A report on another thread (a plug-in's background report) leaves the
   // status area, which belongs to the thread of the program's windows, alone.
   g_seen.clear();

@@ -249,6 +249,10 @@ void ReportRun::CopyPicture(const std::string& directory, const std::string& nam
 
 int ReportRun::Run(const std::string& script) {
   if (summary_ == nullptr || property_ == nullptr) return Fail(QVR_GENERAL_ERROR, "a callback is missing");
+  // The program answers a cancel once, at the next progress call; a cancel
+  // asked for before this report began (for work that has ended since) is
+  // taken here, so that it does not stop this report.
+  if (program_.progress != nullptr) program_.progress(0, nullptr, -1);
   std::string problem;
   const std::string controlPath = Property(QVR_PROPERTY_CONTROL_FILE);
   if (controlPath.empty() || !ReadReportControl(controlPath, &control_, &problem))
