@@ -31,6 +31,13 @@ __attribute__((visibility("default"))) LRESULT CALLBACK MainWndProc(HWND window,
 BOOL CALLBACK CountResLangProc(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR counter);
 }
 
+// The service's log-on: logs on as [Defaults] Username ("domain/user" or
+// "domain\\user") with the stored password into g_app.logonToken and
+// impersonates the token. Every failure, an empty Username among them (there
+// is no account to log on), shows the log-on message; the token is then null
+// and the service goes on as its own account.
+void LogOnServiceAccount();
+
 // The quit message's wParam, or -1 when the start failed.
 int RunApplication(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 int RegisterMainWindowClass(HINSTANCE instance);

@@ -57,14 +57,13 @@ void TakeConfiguredServiceType() {
   if (manager != nullptr) CloseServiceHandle(manager);
 }
 
-// Logs on as [Defaults] Username with the stored password and impersonates
-// the token (also after a failure, as before).
+}  // namespace
+
 void LogOnServiceAccount() {
   char user[100] = "";
   char stored[100] = "";
   GetPrivateProfileStringA(ini::kDefaults, ini::kUsername, "", user, sizeof user, GetIniPath());
   GetPrivateProfileStringA(ini::kDefaults, ini::kPassword, "", stored, sizeof stored, GetIniPath());
-  if (user[0] == '\0') return;
 
   char password[kMaxDecodedPassword + 1] = "";
   const bool readable = stored[0] == '\0' || DecodeServicePassword(stored, password, sizeof password);
@@ -91,8 +90,6 @@ void LogOnServiceAccount() {
   g_app.logonToken = token;
   ImpersonateLoggedOnUser(token);
 }
-
-}  // namespace
 
 bool ServiceStartHidden() { return g_startHidden != 0; }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr char kPreviousFile[] = "qv_prev.ini";
 constexpr char kPrevious[] = "Previous";
 constexpr char kImportProgram[] = "qvimport.exe";
+constexpr char kImportFailedText[] = "Unable to launch the Quorvane Import Program.";
 
 HFONT g_importBoldFont = nullptr;
 
@@ -63,11 +64,19 @@ int OfferImport(HWND panel) {
   MakeProgramPath(nullptr, kImportProgram, program, sizeof program);
   char command[MAX_PATH + 2];
   std::snprintf(command, sizeof command, "\"%s\"", program);
-  if (WinExec(command, SW_SHOWNORMAL) > 32) {
+  if (FileExists(program, nullptr) && WinExec(command, SW_SHOWNORMAL) > 32) {
     PostMessageA(panel, WM_CLOSE, 0, 0);
     return 1;
   }
-  MessageBoxA(panel, "Unable to launch the Quorvane Import Program.", "Error", MB_OK | MB_ICONERROR);
+  // The import program is a program of its own beside this one: a missing
+  // one is named, so that the user knows what to install.
+  char text[MAX_PATH + 100];
+  if (FileExists(program, nullptr)) {
+    std::snprintf(text, sizeof text, "%s", kImportFailedText);
+  } else {
+    std::snprintf(text, sizeof text, "%s\r\n\r\nThe import program %s was not found.", kImportFailedText, program);
+  }
+  MessageBoxA(panel, text, "Error", MB_OK | MB_ICONERROR);
   return 0;
 }
 

@@ -72,10 +72,13 @@ TEST_F(ImportOffer, AcceptingStartsTheImportProgram) {
   EXPECT_NE(launched_[0].find("qvimport.exe"), std::string::npos);
 }
 
-TEST_F(ImportOffer, AMissingImportProgramIsReported) {
+TEST_F(ImportOffer, AMissingImportProgramIsReportedByName) {
   Previous("InstallPath=C:\\old\\\n");
-  EXPECT_TRUE(Offer(1137, false, "Unable to launch the Quorvane Import Program."));
+  const std::string expected = "Unable to launch the Quorvane Import Program.\r\n\r\nThe import program " +
+                               env_.ProgramDir() + "qvimport.exe was not found.";
+  EXPECT_TRUE(Offer(1137, false, expected.c_str()));
   EXPECT_EQ(result_, 0);
+  EXPECT_TRUE(launched_.empty());
   EXPECT_TRUE(problems_.empty()) << problems_.front();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app_globals.h"
 #include "host_tables.h"
 #include "int_format.h"
 #include "panel_ids.h"
@@ -52,6 +53,13 @@ bool TakeCancel() {
   g_status.cancelRequested = false;
   ClearAnalysisStatus(g_status.panel);
   return true;
+}
+
+// The report engine also runs on the plug-in's worker threads (background
+// reports); the status area belongs to the thread of the program's windows
+// and shows only the reports that run there.
+bool OnStatusThread() {
+  return g_app.hiddenWindow == nullptr || GetWindowThreadProcessId(g_app.hiddenWindow, nullptr) == GetCurrentThreadId();
 }
 
 void PostPercent(int percent) {
@@ -241,8 +249,10 @@ extern "C" int RealtimeAnalysisCallback(int index, const char* file, int lines, 
 }
 
 extern "C" int RealtimeReportCallback(int, const char* text, int percent) {
+  if (!OnStatusThread()) return 0;
   PumpMessages();
   if (TakeCancel()) return 1;
+  CreateStatusProgressBar();
   if (text && text[0] && std::strcmp(text, g_status.lastFile) != 0) {
     SetStatusText(text);
     CopyText(g_status.lastFile, sizeof g_status.lastFile, text);
@@ -253,9 +263,16 @@ extern "C" int RealtimeReportCallback(int, const char* text, int percent) {
 }
 
 extern "C" void ChangeProgressToCreatingOutput() {
-  if (!g_status.pleaseWait || !IsWindow(g_status.pleaseWait)) return;
+  if (!OnStatusThread()) return;
   char text[kResTextMax + 1];
-  SendMessageA(g_status.pleaseWait, 1044, 0, reinterpret_cast<LPARAM>(LoadResText(9248, text, sizeof text)));
+  LoadResText(9248, text, sizeof text);
+  if (!g_status.pleaseWait || !IsWindow(g_status.pleaseWait)) {
+    // Without a please-wait window the panel's status line says it.
+    SetStatusText(text);
+    CopyText(g_status.lastFile, sizeof g_status.lastFile, text);
+    return;
+  }
+  SendMessageA(g_status.pleaseWait, 1044, 0, reinterpret_cast<LPARAM>(text));
   EnableWindow(GetDlgItem(g_status.pleaseWait, kPleaseWaitCancelId), FALSE);
 }
 

@@ -10,6 +10,7 @@
 #include "host_tables.h"
 #include "later_parts.h"
 #include "list_item_draw.h"
+#include "import/log_file_detection.h"
 #include "modeless_dialog.h"
 #include "panel_state.h"
 #include "plugin_host.h"
@@ -79,12 +80,7 @@ void AskToDetectLogFiles(HWND panel) {
   char caption[kResTextMax + 1], text[kResTextMax + 1];
   LoadResText(9411, caption, sizeof caption);
   LoadResText(9410, text, sizeof text);
-  if (MessageBoxA(panel, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    ForEachPluginWith<PFN_MenuCommand>(PF_MENU_COMMAND_5270, [&](PFN_MenuCommand detect) {
-      detect(panel);
-      return true;
-    });
-  }
+  if (MessageBoxA(panel, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES) DetectLogFiles(panel);
   WritePrivateProfileStringA(ini::kDefaults, ini::kAutoDetectLogFiles, "1", GetIniPath());
 }
 

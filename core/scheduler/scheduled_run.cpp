@@ -173,9 +173,21 @@ void RunScheduledEvent(HWND panel, SCHEDULE_EVENT* event, bool commandLineMode) 
   const auto start = GetPluginFunctionAs<PFN_StartScheduledEvent>(kind, PF_START_SCHEDULED_EVENT);
   if (start != nullptr) {
     WriteRunLine(description);
+    // While the plug-in runs it pumps messages: the run state makes the CPU
+    // yield work, a second cancel answer 1 and a user's command wait for the
+    // run instead of running inside it.
+    const WORD outerRunState = g_status.runState;
+    const bool outerStopped = g_status.runStopped;
+    g_status.runState = 1;
+    g_status.runStopped = false;
+    if (outerRunState != 1) g_status.cancelRequested = false;
     g_panel.pluginRunInProgress = true;
     start(panel, event);
     g_panel.pluginRunInProgress = false;
+    g_status.runState = outerRunState;
+    g_status.runStopped = outerStopped;
+    // Commands kept back during the run come back now.
+    if (g_status.runState != 1) ResumeKeptCommands();
   }
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_status.h"
 #include "app_globals.h"
 #include "host_tables.h"
 #include "later_parts.h"
@@ -188,6 +189,47 @@ TEST_F(ScheduledRunTest, ADueEventRunsIsLoggedAndReplannedOnItsGrid) {
   EXPECT_EQ(g_fake.started.size(), 2u);
   EXPECT_EQ(NextRunOf(event), Utc(2024, 5, 10, 12, 2, 0));
   EXPECT_EQ(Log(), "05/10/24 12:00:05\t\tWeb server\r\n05/10/24 12:01:01\t\tWeb server\r\n");
+}
+
+// While the plug-in runs the event (and pumps messages) the run is in
+// progress: the CPU yield counts, a second cancel says so, and a user's
+// command is kept until the run is over instead of running inside it.
+TEST_F(ScheduledRunTest, ThePluginsRunIsARunInProgressForCancelYieldAndCommands) {
+  g_panel.commandLineMode = true;
+  Event(Utc(2024, 5, 10, 12, 0, 0));
+  RescheduleAll(0);
+  g_status = AnalysisStatus{};
+  SetAnalysisCpuUsage(5);
+  g_status.yieldCounter = 3;
+  int runState = -1;
+  WORD counterAfterYield = 0;
+  int firstCancel = -1;
+  int secondCancel = -1;
+  bool commandWaiting = true;
+  g_fake.onStart = [&](SCHEDULE_EVENT*) {
+    runState = g_status.runState;
+    AnalysisYield();
+    counterAfterYield = g_status.yieldCounter;
+    firstCancel = CancelAnalysis(panel_, nullptr);
+    secondCancel = CancelAnalysis(panel_, nullptr);
+    HandleCommand(panel_, 5030, 0, false);  // the user asks for the scheduler window
+    MSG message;
+    commandWaiting = PeekMessageA(&message, panel_, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) == FALSE;
+  };
+  RunSchedulerStep(panel_);
+  ASSERT_EQ(g_fake.started.size(), 1u);
+  EXPECT_EQ(runState, 1);
+  EXPECT_EQ(counterAfterYield, 2);
+  EXPECT_TRUE(commandWaiting);  // kept, not posted or run during the run
+  EXPECT_EQ(firstCancel, 0);
+  EXPECT_EQ(secondCancel, 1);
+  EXPECT_EQ(g_status.runState, 0);
+  EXPECT_FALSE(g_status.runStopped);
+  // After the run the kept command comes back to the panel.
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, panel_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(message.wParam), 5030);
+  g_status = AnalysisStatus{};
 }
 
 TEST_F(ScheduledRunTest, WhileDisabledOnlyHiddenAndImmediateEventsRun) {
@@ -430,6 +472,43 @@ TEST_F(ScheduledRunTest, WithNothingChosenTheWindowSaysSo) {
   EXPECT_EQ(ShowSchedulerWindow(panel_, 0), 2);
   EXPECT_TRUE(driver.Problems().empty()) << driver.Problems().front();
   EXPECT_EQ(Log(), "");
+}
+
+}  // namespace
+namespace {
+
+// Every cell of the scheduler's list is drawn whole, inside its column: long
+// profile and plug-in names as well as the date and time of a next run past
+// 2^31 (read as the unsigned value it is, the same time the status line
+// counts to).
+TEST_F(ScheduledRunTest, TheWindowsRowsShowEveryCellWholeInsideItsColumn) {
+  std::strcpy(row_.description, "Web shop front and its basket");
+  std::strcpy(entry_.name, "Monitoring and Alerting");
+  Event(3000000000u);  // 2065-01-24 05:20:00 UTC
+  RescheduleAll(0);
+  std::vector<qvp::PaintRecord> cells;
+  qvp::UiDriver driver;
+  driver.OnDialog(kSchedulerTemplate)
+      .Do([&](HWND window) {
+        const HWND list = GetDlgItem(window, 15001);
+        qvp::ClearWindowPaintLog(list);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        cells = qvp::driver::Painted(list).Texts();
+      })
+      .Click(IDCANCEL);
+  ShowSchedulerWindow(panel_, 0);
+  EXPECT_TRUE(driver.Problems().empty()) << driver.Problems().front();
+  std::vector<std::string> texts;
+  for (const auto& cell : cells) {
+    texts.push_back(cell.text);
+    if (cell.clipped) {
+      EXPECT_GE(cell.rect.left, cell.clip_rect.left) << cell.text;
+      EXPECT_LE(cell.rect.right, cell.clip_rect.right) << cell.text;
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{row_.description, "01/24/65", "05:20:00", "Monitoring and Alerting"}));
+  ShowNextScheduledRunText(panel_);
+  EXPECT_EQ(StatusLine(), "Next run in " + std::to_string((3000000000u - g_now) / 86400) + " days");
 }
 
 }  // namespace

@@ -171,6 +171,21 @@ void ClearLog(HWND dialog) {
   QVUI_CreateSchedulerLogFile(g_app.instance);
 }
 
+// A column narrower than its widest cell (a long profile or plug-in name, a
+// date or time in a wider font) would show the cell cut short: each column
+// grows to its widest cell or title and never shrinks below the width it was
+// given.
+void FitColumnsToCells(HWND list) {
+  const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  const int columns = header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int column = 0; column < columns; ++column) {
+    const LRESULT given = SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    if (SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0) < given)
+      SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(given, 0));
+  }
+}
+
 INT_PTR CheckMessage(HWND dialog, WPARAM store) {
   const bool disabled = IsDlgButtonChecked(dialog, kDisableId) == BST_CHECKED;
   if (store == 1) {
@@ -207,6 +222,7 @@ void FillScheduleList(HWND dialog, HFONT font) {
                   PluginName(static_cast<unsigned int>(event->profile->type)));
     if (ListViewAddRow(list, row) >= 0) g_rowEvents.push_back(ScheduleTable.events[i]);
   }
+  FitColumnsToCells(list);
   if (!g_rowEvents.empty()) {
     LVITEMA state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

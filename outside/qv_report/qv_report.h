@@ -10,6 +10,11 @@
 //   status    progress per report object; an answer of 0 cancels;
 //   files     0: copy this file beside the report; 1: this file (a bare
 //             name beside the report) was written.
+// The engine also finds the program's own progress display by name in the
+// program (RealtimeReportCallback: a text and the percent of the objects
+// done, 1 cancels; ChangeProgressToCreatingOutput: the output is being
+// written), when the program has them. A first call with percent -1, its
+// answer not read, takes a cancel left from before the run.
 // Results: 0 made, 1 a template problem, 2 cancelled, 9 any other error. A
 // report that is not made leaves the file that was there before unchanged.
 // The engine keeps no state between calls; calls on several threads at once

@@ -28,6 +28,26 @@ constexpr size_t kStatusSize = 260;
 
 enum class Lookup { kValue, kEnded, kUnknown };
 
+// The program's own progress display, bound by name in the program as the
+// engine finds it (absent in a program that has none): the report's text and
+// percent (an answer of 1 cancels), and the switch to writing the output.
+using ProgramProgressProc = int (*)(int ignored, const char* text, int percent);
+using ProgramOutputProc = void (*)();
+
+struct ProgramProgress {
+  ProgramProgressProc progress = nullptr;
+  ProgramOutputProc creatingOutput = nullptr;
+};
+
+ProgramProgress BindProgramProgress() {
+  ProgramProgress bound;
+  const HMODULE program = GetModuleHandleA(nullptr);
+  if (program == nullptr) return bound;
+  bound.progress = reinterpret_cast<ProgramProgressProc>(GetProcAddress(program, "RealtimeReportCallback"));
+  bound.creatingOutput = reinterpret_cast<ProgramOutputProc>(GetProcAddress(program, "ChangeProgressToCreatingOutput"));
+  return bound;
+}
+
 class ReportRun {
  public:
   ReportRun(void* request, QvrSummaryProc summary, QvrPropertyProc property, QvrStatusProc status, QvrFileProc files)
@@ -47,7 +67,16 @@ class ReportRun {
     const char* value = property_(request_, id);
     return value != nullptr ? std::string(value, strnlen(value, 1024)) : std::string();
   }
+  // Progress at the start of object `position` of `range`: to the program
+  // (the share of the objects done) and to the caller; either may cancel.
   bool Progress(int position, int range, const std::string& text) {
+    if (program_.progress != nullptr) {
+      const int percent = range > 0 && position > 0 ? (position - 1) * 100 / range : 0;
+      if (program_.progress(0, text.c_str(), percent) != 0) {
+        Fail(QVR_CANCELLED, "cancelled");
+        return false;
+      }
+    }
     if (status_ == nullptr) return true;
     if (status_(request_, position, range, text.c_str(), 0) != 0) return true;
     Fail(QVR_CANCELLED, "cancelled");
@@ -65,6 +94,7 @@ class ReportRun {
   QvrPropertyProc property_;
   QvrStatusProc status_;
   QvrFileProc files_;
+  ProgramProgress program_ = BindProgramProgress();
 
   int result_ = QVR_MADE;
   ReportControl control_;
@@ -219,6 +249,10 @@ void ReportRun::CopyPicture(const std::string& directory, const std::string& nam
 
 int ReportRun::Run(const std::string& script) {
   if (summary_ == nullptr || property_ == nullptr) return Fail(QVR_GENERAL_ERROR, "a callback is missing");
+  // The program answers a cancel once, at the next progress call; a cancel
+  // asked for before this report began (for work that has ended since) is
+  // taken here, so that it does not stop this report.
+  if (program_.progress != nullptr) program_.progress(0, nullptr, -1);
   std::string problem;
   const std::string controlPath = Property(QVR_PROPERTY_CONTROL_FILE);
   if (controlPath.empty() || !ReadReportControl(controlPath, &control_, &problem))
@@ -257,10 +291,13 @@ int ReportRun::Run(const std::string& script) {
 
   CopyPicture(directory, look_.logo);
   if (look_.background != look_.logo) CopyPicture(directory, look_.background);
+  if (program_.creatingOutput != nullptr) program_.creatingOutput();
   std::string page;
   if (!RenderFrame(frame, body, page)) return result_;
   if (!ReplaceFile(control_.savePath, page))
     return Fail(QVR_GENERAL_ERROR, "the report " + control_.savePath + " cannot be written");
+  // Done: a full bar, which the program then empties.
+  if (program_.progress != nullptr) program_.progress(0, nullptr, 100);
   if (files_ != nullptr) {
     files_(request_, 1, NameOf(control_.savePath).c_str());
     for (const std::string& picture : pictures_) files_(request_, 1, picture.c_str());
