@@ -23,6 +23,7 @@ void Changed(HWND hwnd) { X11WindowChanged(hwnd); }
 
 void Shown(HWND hwnd) {
   SnapshotShownDialogs(hwnd);
+  WriteControlDump(hwnd);
   static const bool wanted = DisplayWantedByEnvironment();
   if (!wanted || g_auto_open_tried.load() || TopWindowOf(hwnd) != hwnd) return;
   if (g_auto_open_tried.exchange(true)) return;
@@ -34,6 +35,7 @@ void BeginMove(HWND hwnd, UINT edge) { X11BeginMove(hwnd, edge); }
 bool Message(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
   if (msg != InputMessage()) return false;
   DeliverInput(hwnd);
+  WriteControlDumpsAfterInput(hwnd);
   *result = 0;
   return true;
 }

@@ -11,4 +11,11 @@ namespace qvp::display {
 // (one shown while its parent is still hidden waits until it shows).
 void SnapshotShownDialogs(HWND shown);
 
+// Tests only: with QV_CONTROLS_DIR set, the controls of the top-level window
+// of `window` (ids, classes, screen rectangles, states, texts) are written to
+// a file of that directory; WriteControlDumpsAfterInput does so for the window
+// that just took input and for those its input may have changed.
+void WriteControlDump(HWND window);
+void WriteControlDumpsAfterInput(HWND top);
+
 }  // namespace qvp::display

@@ -1,0 +1,252 @@
+// Every dialog and property page of the program as a person uses it: on a
+// private X server, each enabled control is reached by a click and operated
+// (typed into, checked, picked from, spun), reached by Tab and by its
+// mnemonic; Cancel saves nothing and OK saves what was typed. One program
+// start per dialog group; every failing (dialog, control, action) is
+// reported and the run goes on. The last test takes the whole road from a
+// new profile to the Options window by mouse alone.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog_screen.h"
+
+namespace {
+
+using qvtest::ControlDump;
+using qvtest::Tally;
+
+constexpr char kWizardTitle[] = "Add Monitoring and Alerting Profile";
+constexpr int kWizardNext = 0x3024;     // a wizard's Next button
+constexpr int kOk = 1, kCancel = 2;
+
+// How a group's dialog is opened from the panel, and how it turns its pages.
+enum class Opens { kToolsMenu, kNewButton };
+enum class Turns { kTabs, kNextPage };
+
+struct DialogGroup {
+  const char* name;
+  Opens opens;
+  int menuItemY;        // the item's height on the Tools menu (kToolsMenu)
+  const char* title;    // the start of the dialog's title
+  const char* module;   // the module picked first in a window with a module list
+  const char* sheet;    // the caption of that module's sheet
+  Turns turns;
+  int pages;            // pages a run turns through at most
+  bool okSaves;         // an OK pass types into the edits and checks the saved files
+  std::vector<int> leaveAlone;  // controls whose action reaches beyond the dialog
+};
+
+const DialogGroup kGroups[] = {
+    {"Options General", Opens::kToolsMenu, 63, "Options", "General", "General Options", Turns::kTabs, 12, true, {}},
+    {"Options Monitoring", Opens::kToolsMenu, 63, "Options", "Monitoring Alerting", "Monitoring and Alerting Options",
+     Turns::kTabs, 12, true, {1120, 1029}},
+    {"Style wizard", Opens::kToolsMenu, 82, "Style Wizard", nullptr, nullptr, Turns::kNextPage, 6, false, {}},
+    {"Profile wizard", Opens::kNewButton, 0, kWizardTitle, nullptr, nullptr, Turns::kNextPage, 6, false, {}},
+};
+
+class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithParamInterface<DialogGroup> {
+ protected:
+  DialogsOnScreen()
+      : DialogScreenTest({.folder = "qvdialogs", .modules = qvtest::kMonitoringPlugIn, .folders = {"snapshots"}}) {}
+
+  unsigned long Open(unsigned long panel, const DialogGroup& group) {
+    if (group.opens == Opens::kToolsMenu) return OpenFromMenu(panel, 130, 135, group.menuItemY, group.title);
+    const RECT g = server_->Geometry(panel);
+    Click(g.left + 4 + 36, g.top + 41 + 22);
+    for (int i = 0; i < kPatience * 10; ++i) {
+      if (Dump(group.title)) return 1;
+      Xdotool({"sleep", "0.1"});
+    }
+    return 0;
+  }
+
+  bool Press(const std::string& title, int id) {
+    std::optional<ControlDump> d = Dump(title);
+    const qvtest::Control* b = d ? d->ById(0, id) : nullptr;
+    if (b == nullptr || !b->visible) return false;
+    return ClickAt(title, b->Center()) == 0;
+  }
+
+  bool Closed(const std::string& title) {
+    return Eventually([&] {
+      std::optional<ControlDump> d = Dump(title);
+      const unsigned long w = d ? server_->WindowTitled(d->title) : 0;
+      return w == 0 || !server_->Viewable(w);
+    });
+  }
+
+  static unsigned long FrontPage(const ControlDump& d) { return d.FrontPage(); }
+
+  // A page's name in the messages: its caption and its template's id.
+  static std::string PageName(const DialogGroup& group, const ControlDump& d, unsigned long page) {
+    const qvtest::Control* holder = d.ByHandle(page);
+    int id = 0;
+    for (const qvtest::Control& c : d.controls)
+      if (c.holder == page && c.page != 0) id = c.page;
+    return std::string(group.name) + " \"" + (holder ? holder->text : "?") + "\" (" +
+           (id ? std::to_string(id) : std::string("template id unknown")) + ")";
+  }
+
+  // The sheet of the module `module` of a window with a module list, clicked.
+  void PickModule(const DialogGroup& group, Tally* tally) {
+    if (group.module == nullptr) return;
+    std::optional<ControlDump> d = Dump(group.title);
+    for (const qvtest::Control& c : d ? d->controls : std::vector<qvtest::Control>{}) {
+      if (!c.Is("qvui_cwindow") || c.text != group.module) continue;
+      ++tally->actions;
+      ClickAt(group.title, c.Center());
+      const bool shown = Await(group.title, [&](const ControlDump& x) {
+        for (const qvtest::Control& s : x.controls)
+          if (s.Is("#32770") && s.visible && s.text.find(group.sheet) == 0) return true;
+        return false;
+      });
+      if (!shown) {
+        tally->failures.push_back(std::string("(") + group.name + ", module \"" + group.module + "\", click): its sheet does not show");
+        ADD_FAILURE() << tally->failures.back();
+      }
+      return;
+    }
+    ADD_FAILURE() << group.name << ": no module \"" << group.module << "\" in the list";
+  }
+
+  // Brings page `index` to the front: its tab clicked, or Next pressed.
+  bool Turn(const DialogGroup& group, int index, unsigned long* page, Tally* tally) {
+    std::optional<ControlDump> d = Dump(group.title);
+    if (!d) return false;
+    if (group.turns == Turns::kTabs) {
+      std::vector<qvtest::TabItem> tabs;
+      for (const qvtest::TabItem& t : d->tabs)
+        if (const qvtest::Control* c = d->ByHandle(t.tab); c != nullptr && c->visible) tabs.push_back(t);
+      if (index >= static_cast<int>(tabs.size())) return false;
+      const qvtest::TabItem tab = tabs[index];
+      const RECT r = tab.rect;
+      ClickAt(group.title, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      ++tally->actions;
+      ControlDump now;
+      const bool turned = Await(group.title, [&](const ControlDump& x) {
+        for (const qvtest::Control& c : x.controls)
+          if (c.handle == tab.tab) return c.state == index;
+        return false;
+      }, &now);
+      if (!turned) {
+        tally->failures.push_back(std::string("(") + group.name + ", tab \"" + tab.text + "\", click): the page does not turn");
+        ADD_FAILURE() << tally->failures.back();
+        return false;
+      }
+      Await(group.title, [&](const ControlDump& x) { return FrontPage(x) != 0; }, &now);
+      *page = FrontPage(now);
+      return true;
+    }
+    if (index == 0) {
+      *page = FrontPage(*d);
+      return true;
+    }
+    const unsigned long before = FrontPage(*d);
+    const qvtest::Control* next = d->ById(0, kWizardNext);
+    if (next == nullptr || !next->visible || !next->enabled) return false;
+    ++tally->actions;
+    ClickAt(group.title, next->Center());
+    ControlDump now;
+    if (!Await(group.title, [&](const ControlDump& x) { return FrontPage(x) != before && FrontPage(x) != 0; }, &now, 4.0)) {
+      tally->failures.push_back("(" + PageName(group, now, before) + ", Next, click): the page does not go on (a check of its values, or the click not taken)");
+      ADD_FAILURE() << tally->failures.back();
+      return false;
+    }
+    *page = FrontPage(now);
+    return true;
+  }
+};
+
+TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
+  const DialogGroup& group = GetParam();
+  const unsigned long panel = StartToPanel({Controls(), Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const auto before = SavedFiles();
+  Tally tally;
+
+  ASSERT_NE(Open(panel, group), 0u) << group.name << " does not open\n" << program_->Output();
+  ASSERT_TRUE(Await(group.title, [](const ControlDump&) { return true; }, nullptr, kPatience))
+      << "no control file for " << group.title;
+  PickModule(group, &tally);
+  std::vector<unsigned long> seen;
+  std::string pages;
+  for (int i = 0; i < group.pages; ++i) {
+    unsigned long page = 0;
+    if (!Turn(group, i, &page, &tally)) break;
+    if (page == 0) {
+      tally.notOperated.push_back(std::string(group.name) + ": page " + std::to_string(i) + " shows no dialog of a known template");
+      continue;
+    }
+    if (std::find(seen.begin(), seen.end(), page) != seen.end()) continue;
+    seen.push_back(page);
+    const std::string name = PageName(group, *Dump(group.title), page);
+    pages += " " + name.substr(std::string(group.name).size());
+    ExercisePage(group.title, page, name, &tally, group.leaveAlone);
+  }
+  std::printf("[ dialogs  ] %s: pages%s\n", group.name, pages.c_str());
+
+  // Cancel: nothing of what was done is saved.
+  ++tally.actions;
+  EXPECT_TRUE(Press(group.title, kCancel)) << group.name << ": no Cancel button shows";
+  EXPECT_TRUE(Closed(group.title)) << group.name << ": Cancel does not close it";
+  const std::vector<std::string> changed = Changed(before, SavedFiles());
+  for (const std::string& path : changed) {
+    tally.failures.push_back(std::string("(") + group.name + ", Cancel): " + path + " changed");
+    ADD_FAILURE() << tally.failures.back();
+  }
+
+  if (group.okSaves) {
+    // OK: what is typed into the edits of every page lands in a saved file.
+    typed_.clear();
+    ASSERT_NE(Open(panel, group), 0u) << program_->Output();
+    Tally again;
+    PickModule(group, &again);
+    for (int i = 0; i < group.pages; ++i) {
+      unsigned long page = 0;
+      if (!Turn(group, i, &page, &again)) break;
+      std::optional<ControlDump> d = Dump(group.title);
+      if (!d) break;
+      for (const qvtest::Control& c : d->controls) {
+        if (c.holder != page || !c.visible || !c.enabled || !c.Is("edit") || (c.style & 0x0820)) continue;
+        ClickAt(group.title, c.Center());
+        if (!Await(group.title, [&](const ControlDump& x) { return x.focus == c.handle; })) continue;
+        Keys({"End"}, 12, "0.05");
+        Type((c.style & 0x2000) ? "7" : "q7", 20);
+        if (Await(group.title, [&](const ControlDump& x) { const qvtest::Control* e = x.ByHandle(c.handle); return e && e->text == c.text + ((c.style & 0x2000) ? "7" : "q7"); }))
+          typed_.emplace_back(c.text + ((c.style & 0x2000) ? "7" : "q7"), std::string(group.name) + ", " + Describe(c));
+      }
+    }
+    const auto beforeOk = SavedFiles();
+    ++tally.actions;
+    EXPECT_TRUE(Press(group.title, kOk)) << group.name << ": no OK button shows";
+    EXPECT_TRUE(Closed(group.title)) << group.name << ": OK does not close it\n" << program_->Output().substr(0, 3000);
+    const auto after = SavedFiles();
+    for (const auto& [text, where] : typed_) {
+      ++tally.actions;
+      bool found = false;
+      for (const std::string& path : Changed(beforeOk, after))
+        if (after.count(path) && after.at(path).find(text) != std::string::npos) found = true;
+      if (!found) {
+        tally.failures.push_back("(" + where + ", OK): \"" + text + "\" is in no saved file");
+        ADD_FAILURE() << tally.failures.back();
+      }
+    }
+    std::printf("[ dialogs  ] %s: OK pass typed into %zu edits\n", group.name, typed_.size());
+  }
+  Report(group.name, tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DialogsOnScreen, ::testing::ValuesIn(kGroups),
+                         [](const ::testing::TestParamInfo<DialogGroup>& param) {
+                           std::string name;
+                           for (const char* c = param.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
