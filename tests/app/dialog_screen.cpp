@@ -197,6 +197,14 @@ POINT DialogScreenTest::OnScreen(const std::string& title, POINT p) const {
   return POINT{p.x + g.left - dump->rect.left, p.y + g.top - dump->rect.top};
 }
 
+int DialogScreenTest::TypeText(const std::string& text) const {
+  const int typed = Type(text, 20);
+  // The character of the last key reaches its control after the file of that
+  // key was written; a further input event (a lone Shift) writes it again.
+  Keys({"Shift_L"}, 12, "0.02");
+  return typed;
+}
+
 int DialogScreenTest::ClickAt(const std::string& title, POINT p) const {
   const POINT s = OnScreen(title, p);
   return Click(static_cast<int>(s.x), static_cast<int>(s.y), "0.05");
@@ -278,7 +286,7 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       ++tally->actions;
       Keys({"End"}, 12, "0.05");
       const std::string marker = (c.style & 0x2000) ? "7" : "q7";  // ES_NUMBER takes digits only
-      Type(marker, 20);
+      TypeText(marker);
       const std::string want = c.text + marker;
       if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && e->text == want; }, &now)) {
         const Control* e = now.ByHandle(c.handle);
@@ -312,7 +320,7 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
         }
         ++tally->actions;
         Keys({"End"}, 12, "0.05");
-        Type("q7", 20);
+        TypeText("q7");
         if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && e->text == c.text + "q7"; }, &now))
           Fail(tally, name, c, "type", "holds \"" + (now.ByHandle(c.handle) ? now.ByHandle(c.handle)->text : "?") + "\"");
         else

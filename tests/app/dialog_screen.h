@@ -91,6 +91,9 @@ class DialogScreenTest : public ScreenTest {
   // against the rectangle the program wrote).
   POINT OnScreen(const std::string& title, POINT p) const;
   int ClickAt(const std::string& title, POINT p) const;
+  // Types text and makes the program write its control files once more after
+  // the last character has been taken.
+  int TypeText(const std::string& text) const;
 
   // Every enabled, visible control of the page `page` of the window `title`:
   // reached by a click and operated, reached by Tab, reached by its mnemonic.

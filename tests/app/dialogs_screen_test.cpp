@@ -216,7 +216,7 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
         ClickAt(group.title, c.Center());
         if (!Await(group.title, [&](const ControlDump& x) { return x.focus == c.handle; })) continue;
         Keys({"End"}, 12, "0.05");
-        Type((c.style & 0x2000) ? "7" : "q7", 20);
+        TypeText((c.style & 0x2000) ? "7" : "q7");
         if (Await(group.title, [&](const ControlDump& x) { const qvtest::Control* e = x.ByHandle(c.handle); return e && e->text == c.text + ((c.style & 0x2000) ? "7" : "q7"); }))
           typed_.emplace_back(c.text + ((c.style & 0x2000) ? "7" : "q7"), std::string(group.name) + ", " + Describe(c));
       }
@@ -299,7 +299,7 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
   // New, the toolbar's first button.
   ASSERT_TRUE(ClickControl(panelTitle, 5040)) << "no New button";
   ASSERT_TRUE(ClickControl(wizard, 1055)) << "no profile wizard\n" << program_->Output();
-  Type("Road", 20);
+  TypeText("Road");
   EXPECT_TRUE(Await(wizard, [](const ControlDump& d) { return d.ById(0, 1055) && d.ById(0, 1055)->text == "Road"; }))
       << "the description holds \"" << TextOf(wizard, 1055) << "\"";
   // The kind: HTTP, six entries above Ping in the sorted list, picked from the dropped list.
@@ -319,7 +319,7 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
   ASSERT_TRUE(ClickControl(wizard, 0x3024)) << "no Next button";
   // The device page: the host by a click into its box.
   if (ClickControl(wizard, 1097)) {
-    Type("127.0.0.1", 20);
+    TypeText("127.0.0.1");
   } else {
     ADD_FAILURE() << "no host box after Next (the kind is \"" << TextOf(wizard, 1053) << "\")";
   }
@@ -359,7 +359,7 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
   EXPECT_TRUE(ClickTab(sheet, "HTTP Server")) << "no HTTP Server tab in \"" << sheet << "\"";
   if (ClickControl(sheet, 1092)) {
     Keys({"End"}, 12, "0.05");
-    Type("5", 20);
+    TypeText("5");
   } else {
     ADD_FAILURE() << "no poll time box on the sheet";
   }
