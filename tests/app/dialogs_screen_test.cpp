@@ -72,12 +72,15 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     return ClickAt(title, b->Center()) == 0;
   }
 
+  // Whether the window is gone within ten seconds.
   bool Closed(const std::string& title) {
-    return Eventually([&] {
+    for (int i = 0; i < 100; ++i) {
       std::optional<ControlDump> d = Dump(title);
       const unsigned long w = d ? server_->WindowTitled(d->title) : 0;
-      return w == 0 || !server_->Viewable(w);
-    });
+      if (w == 0 || !server_->Viewable(w)) return true;
+      Xdotool({"sleep", "0.1"});
+    }
+    return false;
   }
 
   static unsigned long FrontPage(const ControlDump& d) { return d.FrontPage(); }
@@ -193,14 +196,23 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
   // Cancel: nothing of what was done is saved.
   ++tally.actions;
   EXPECT_TRUE(Press(group.title, kCancel)) << group.name << ": no Cancel button shows";
-  EXPECT_TRUE(Closed(group.title)) << group.name << ": Cancel does not close it";
+  bool open = !Closed(group.title);
+  if (open) {
+    tally.failures.push_back(std::string("(") + group.name + ", Cancel, click): the dialog stays open");
+    ADD_FAILURE() << tally.failures.back();
+    Keys({"Escape"}, 12, "0.05");  // the keyboard's way out, so that the run goes on
+    open = !Closed(group.title);
+  }
   const std::vector<std::string> changed = Changed(before, SavedFiles());
   for (const std::string& path : changed) {
     tally.failures.push_back(std::string("(") + group.name + ", Cancel): " + path + " changed");
     ADD_FAILURE() << tally.failures.back();
   }
 
-  if (group.okSaves) {
+  if (group.okSaves && open) {
+    tally.failures.push_back(std::string("(") + group.name + ", OK): not tried, the dialog could not be closed");
+    ADD_FAILURE() << tally.failures.back();
+  } else if (group.okSaves) {
     // OK: what is typed into the edits of every page lands in a saved file.
     typed_.clear();
     ASSERT_NE(Open(panel, group), 0u) << program_->Output();
@@ -224,7 +236,10 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
     const auto beforeOk = SavedFiles();
     ++tally.actions;
     EXPECT_TRUE(Press(group.title, kOk)) << group.name << ": no OK button shows";
-    EXPECT_TRUE(Closed(group.title)) << group.name << ": OK does not close it\n" << program_->Output().substr(0, 3000);
+    if (!Closed(group.title)) {
+      tally.failures.push_back(std::string("(") + group.name + ", OK, click): the dialog stays open");
+      ADD_FAILURE() << tally.failures.back();
+    }
     const auto after = SavedFiles();
     for (const auto& [text, where] : typed_) {
       ++tally.actions;
