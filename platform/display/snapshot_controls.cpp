@@ -13,7 +13,8 @@
 // selection of a combo box, list box or tab control, the position of an up-down
 // control, otherwise -1; "more" is, for a combo box, its item count, item
 // height and whether its list is dropped ("count height dropped"), for a list
-// box its item count and item height.
+// box its item count and item height, for a list view its item count, the
+// screen top of its first row and a row's height.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +69,15 @@ std::string MoreOf(HWND hwnd, const std::string& cls) {
   if (Is(cls, "ListBox"))
     return std::to_string(SendMessageA(hwnd, LB_GETCOUNT, 0, 0)) + " " +
            std::to_string(SendMessageA(hwnd, LB_GETITEMHEIGHT, 0, 0));
+  if (Is(cls, WC_LISTVIEWA)) {
+    const LRESULT count = SendMessageA(hwnd, LVM_GETITEMCOUNT, 0, 0);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (count <= 0 || !SendMessageA(hwnd, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return std::to_string(count);
+    POINT top{r.left, r.top};
+    ClientToScreen(hwnd, &top);
+    return std::to_string(count) + " " + std::to_string(top.y) + " " + std::to_string(r.bottom - r.top);
+  }
   return "";
 }
 

@@ -103,14 +103,15 @@ unsigned long ControlDump::FrontPage() const {
     if (c.visible && ((c.Is("button") && (c.id == 1 || c.id == 2 || c.id == 0x3024 || c.id == 0x3023)) ||
                       c.Is("systabcontrol32")))
       frames.insert(c.holder);
-  unsigned long front = 0;
+  std::set<unsigned long> pages;
   for (const Control& c : controls) {
     if (!c.visible || c.holder == 0 || frames.count(c.holder)) continue;
     const Control* holder = ByHandle(c.holder);
     if (holder == nullptr || !holder->visible) continue;
-    front = c.holder;
+    pages.insert(c.holder);
   }
-  return front;
+  // Two pages show while a sheet turns from one to the other.
+  return pages.size() == 1 ? *pages.begin() : 0;
 }
 
 bool ParseControlDump(const std::string& text, ControlDump* dump) {
@@ -173,6 +174,30 @@ std::optional<ControlDump> DialogScreenTest::Dump(const std::string& title) cons
     }
   }
   return best;
+}
+
+std::string DialogScreenTest::NewWindow(const std::vector<std::string>& known, double seconds) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  for (;;) {
+    std::string best;
+    fs::file_time_type newest{};
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(Path("controls"), error)) {
+      if (entry.path().extension() != ".txt") continue;
+      const auto when = fs::last_write_time(entry.path(), error);
+      ControlDump dump;
+      if (error || !ParseControlDump(ReadWhole(entry.path()), &dump) || dump.title.empty()) continue;
+      if (std::find(known.begin(), known.end(), dump.title) != known.end()) continue;
+      const unsigned long window = server_->WindowTitled(dump.title);
+      if (window == 0 || !server_->Viewable(window)) continue;
+      if (best.empty() || when > newest) {
+        best = dump.title;
+        newest = when;
+      }
+    }
+    if (!best.empty() || std::chrono::steady_clock::now() > until) return best;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 bool DialogScreenTest::Await(const std::string& title, const std::function<bool(const ControlDump&)>& done,
@@ -401,7 +426,12 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
     reached.insert(now.focus);
     unsigned long last = now.focus;
     const size_t rounds = tabStart->controls.size() / 2 + 8;
-    for (size_t i = 0; i < rounds; ++i) {
+    auto allReached = [&] {
+      for (const Control& c : stops)
+        if (!reached.count(c.handle)) return false;
+      return true;
+    };
+    for (size_t i = 0; i < rounds && !allReached(); ++i) {
       Keys({"Tab"}, 12, "0.02");
       Await(title, [&](const ControlDump& d) { return d.focus != last; }, &now, 0.8);
       last = now.focus;

@@ -58,8 +58,9 @@ struct ControlDump {
   const Control* ByHandle(unsigned long handle) const;
   const Control* ById(int page, int id) const;
   const Control* Focused() const { return ByHandle(focus); }
-  // The page in front: the last visible dialog holding visible controls that
-  // holds neither the buttons of a sheet (OK, Cancel, Next) nor its tabs; 0: none.
+  // The page in front: the one visible dialog holding visible controls that
+  // holds neither the buttons of a sheet (OK, Cancel, Next) nor its tabs; 0
+  // when none or more than one (a sheet turning its page) shows.
   unsigned long FrontPage() const;
 };
 
@@ -83,10 +84,13 @@ class DialogScreenTest : public ScreenTest {
 
   // The newest control file of a window whose title starts with `title`.
   std::optional<ControlDump> Dump(const std::string& title) const;
+  // The title of the newest window shown whose title is none of `known`
+  // and that has controls; empty when none shows within `seconds`.
+  std::string NewWindow(const std::vector<std::string>& known, double seconds = 5) const;
   // Reads that window's file until `done` holds for it, at most `seconds`;
   // `last` gets the last one read.
   bool Await(const std::string& title, const std::function<bool(const ControlDump&)>& done,
-             ControlDump* last = nullptr, double seconds = 2.5) const;
+             ControlDump* last = nullptr, double seconds = 2.0) const;
   // The layer's screen point as the X server has it (the window's X geometry
   // against the rectangle the program wrote).
   POINT OnScreen(const std::string& title, POINT p) const;

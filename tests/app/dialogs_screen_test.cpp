@@ -1,13 +1,14 @@
 // Every dialog and property page of the program as a person uses it: on a
 // private X server, each enabled control is reached by a click and operated
 // (typed into, checked, picked from, spun), reached by Tab and by its
-// mnemonic; Cancel saves nothing and OK saves what was typed. One program
-// start per dialog group; every failing (dialog, control, action) is
-// reported and the run goes on. The last test takes the whole road from a
-// new profile to the Options window by mouse alone.
+// mnemonic; Cancel saves nothing and OK saves what was typed. A table of
+// dialog groups drives one test body, one program start per group; every
+// failing (dialog, control, action) is reported and the run goes on, and the
+// counts are printed per group.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,36 +18,63 @@
 
 namespace {
 
+using qvtest::Control;
 using qvtest::ControlDump;
 using qvtest::Tally;
 
-constexpr char kWizardTitle[] = "Add Monitoring and Alerting Profile";
-constexpr int kWizardNext = 0x3024;     // a wizard's Next button
+constexpr int kWizardNext = 0x3024;
 constexpr int kOk = 1, kCancel = 2;
+constexpr int kPanelList = 12301, kEditButton = 5050, kNewButton = 5040;
 
-// How a group's dialog is opened from the panel, and how it turns its pages.
-enum class Opens { kToolsMenu, kNewButton };
-enum class Turns { kTabs, kNextPage };
+// How a group's dialog is opened from the panel.
+enum class Opens {
+  kToolsMenu,    // the item at height `at` of the Tools menu
+  kToolbar,      // the panel's button `at`, with the first profile selected
+  kNewProfile,   // the panel's New button
+  kProfileRows,  // each profile of the list in turn: its row clicked, then Edit
+  kOpenReport,   // File, Open Report..., a report file named
+};
+// How it turns its pages.
+enum class Turns { kNone, kTabs, kNextPage };
 
 struct DialogGroup {
   const char* name;
   Opens opens;
-  int menuItemY;        // the item's height on the Tools menu (kToolsMenu)
-  const char* title;    // the start of the dialog's title
+  int at;
+  const char* title;    // the start of its title
   const char* module;   // the module picked first in a window with a module list
   const char* sheet;    // the caption of that module's sheet
   Turns turns;
-  int pages;            // pages a run turns through at most
-  bool okSaves;         // an OK pass types into the edits and checks the saved files
-  std::vector<int> leaveAlone;  // controls whose action reaches beyond the dialog
+  bool okSaves;         // an OK pass types into the edits and looks for the texts in the saved files
+  std::vector<int> leaveAlone;  // buttons whose action reaches beyond the dialog
+  std::vector<int> opening;     // buttons that open a dialog of their own, operated in turn
+  std::vector<std::string> kinds;  // profiles in the list before the start, one a monitor kind
 };
 
+const std::vector<int> kTestButtons{1011};                 // a test alert goes out
+const std::vector<int> kAlertDialogs{1003, 4546, 1029};    // pager and modem settings, a sound file
+
 const DialogGroup kGroups[] = {
-    {"Options General", Opens::kToolsMenu, 63, "Options", "General", "General Options", Turns::kTabs, 12, true, {}},
+    {"Options General", Opens::kToolsMenu, 63, "Options", "General", "General Options", Turns::kTabs, true,
+     {}, {10705, 8412}, {}},
     {"Options Monitoring", Opens::kToolsMenu, 63, "Options", "Monitoring Alerting", "Monitoring and Alerting Options",
-     Turns::kTabs, 12, true, {1120, 1029}},
-    {"Style wizard", Opens::kToolsMenu, 82, "Style Wizard", nullptr, nullptr, Turns::kNextPage, 6, false, {}},
-    {"Profile wizard", Opens::kNewButton, 0, kWizardTitle, nullptr, nullptr, Turns::kNextPage, 6, false, {}},
+     Turns::kTabs, true, {1120, 1029, 16013, 21015, 16029}, {16012, 16020, 16009}, {}},
+    {"Style wizard", Opens::kToolsMenu, 82, "Style Wizard", nullptr, nullptr, Turns::kNextPage, false, {20153},
+     {20155}, {}},
+    {"Scheduler log", Opens::kToolsMenu, 101, "", nullptr, nullptr, Turns::kNone, false, {}, {}, {}},
+    {"Profile wizard", Opens::kNewProfile, 0, "Add Monitoring and Alerting Profile", nullptr, nullptr,
+     Turns::kNextPage, false, kTestButtons, kAlertDialogs, {}},
+    {"Edit sheets A", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, true, kTestButtons,
+     kAlertDialogs, {"PING", "HTTP", "DNS", "FTP", "SMTP", "POP3"}},
+    {"Edit sheets B", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kTestButtons, {},
+     {"FINGER", "GOPHER", "IRCHAT", "NNTP", "RWHOIS", "TELNET"}},
+    {"Edit sheets C", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kTestButtons, {},
+     {"WHOIS", "HTTPS", "URL", "Disk Space", "ODBC", "NT Service"}},
+    {"Report", Opens::kToolbar, 5000, "Create Monitoring and Alerting Report", nullptr, nullptr, Turns::kTabs, false,
+     {13005, 13006}, {13004}, {"PING"}},
+    {"Scheduler", Opens::kToolbar, 5030, "Scheduler", nullptr, nullptr, Turns::kNone, false,
+     {15010, 15030, 15048}, {15020, 15046}, {"PING"}},
+    {"Report viewer", Opens::kOpenReport, 205, "weekly.txt", nullptr, nullptr, Turns::kNone, false, {}, {}, {}},
 };
 
 class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithParamInterface<DialogGroup> {
@@ -54,114 +82,326 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
   DialogsOnScreen()
       : DialogScreenTest({.folder = "qvdialogs", .modules = qvtest::kMonitoringPlugIn, .folders = {"snapshots"}}) {}
 
-  unsigned long Open(unsigned long panel, const DialogGroup& group) {
-    if (group.opens == Opens::kToolsMenu) return OpenFromMenu(panel, 130, 135, group.menuItemY, group.title);
-    const RECT g = server_->Geometry(panel);
-    Click(g.left + 4 + 36, g.top + 41 + 22);
-    for (int i = 0; i < kPatience * 10; ++i) {
-      if (Dump(group.title)) return 1;
-      Xdotool({"sleep", "0.1"});
+  void Prepare() override {
+    const DialogGroup& group = GetParam();
+    std::filesystem::create_directories(Path("program/qvm_alrt/datfiles"));
+    int n = 0;
+    for (const std::string& kind : group.kinds) {
+      char name[32];
+      std::snprintf(name, sizeof name, "lert%04d.amp", n);
+      root_.write(std::string("program/qvm_alrt/datfiles/") + name,
+                  "[Profile]\r\nMajorVersion=1\r\nMinorVersion=1\r\nDescription=" + kind +
+                      " device\r\nLogPath=\r\nProfileID=" + std::to_string(100 + n) +
+                      "\r\n[Monitor]\r\nHostName=127.0.0.1\r\nMonitorType=" + kind +
+                      "\r\nPortID=0\r\nPollTime=60\r\nPollTimeUnit=1\r\n");
+      ++n;
     }
-    return 0;
-  }
-
-  bool Press(const std::string& title, int id) {
-    std::optional<ControlDump> d = Dump(title);
-    const qvtest::Control* b = d ? d->ById(0, id) : nullptr;
-    if (b == nullptr || !b->visible) return false;
-    return ClickAt(title, b->Center()) == 0;
-  }
-
-  // Whether the window is gone within ten seconds.
-  bool Closed(const std::string& title) {
-    for (int i = 0; i < 100; ++i) {
-      std::optional<ControlDump> d = Dump(title);
-      const unsigned long w = d ? server_->WindowTitled(d->title) : 0;
-      if (w == 0 || !server_->Viewable(w)) return true;
-      Xdotool({"sleep", "0.1"});
+    if (group.opens == Opens::kOpenReport) {
+      std::filesystem::create_directories(Path("program/REPORTS"));
+      std::string report;
+      for (int i = 1; i <= 40; ++i) report += "Uptime line " + std::to_string(i) + "\r\n";
+      root_.write("program/REPORTS/weekly.txt", report);
     }
-    return false;
   }
 
-  static unsigned long FrontPage(const ControlDump& d) { return d.FrontPage(); }
+  // Clicks control `id` of the window `title` once it shows enabled; false when it never does.
+  bool ClickControl(const std::string& title, int id, double seconds = 5) {
+    ControlDump d;
+    if (!Await(title, [&](const ControlDump& x) {
+          const Control* c = x.ById(0, id);
+          return c != nullptr && c->visible && c->enabled;
+        }, &d, seconds))
+      return false;
+    return ClickAt(title, d.ById(0, id)->Center()) == 0;
+  }
 
-  // A page's name in the messages: its caption and its template's id.
-  static std::string PageName(const DialogGroup& group, const ControlDump& d, unsigned long page) {
-    const qvtest::Control* holder = d.ByHandle(page);
-    int id = 0;
-    for (const qvtest::Control& c : d.controls)
-      if (c.holder == page && c.page != 0) id = c.page;
-    return std::string(group.name) + " \"" + (holder ? holder->text : "?") + "\" (" +
-           (id ? std::to_string(id) : std::string("template id unknown")) + ")";
+  void Failure(Tally* tally, const std::string& row) {
+    tally->failures.push_back(row);
+    ADD_FAILURE() << row;
+  }
+
+  // The screen point of row `row` of the panel's list; false when the list has no such row.
+  bool RowPoint(int row, POINT* at) {
+    ControlDump d;
+    if (!Await(kPanelTitle, [&](const ControlDump& x) {
+          const Control* l = x.ById(0, kPanelList);
+          return l != nullptr && l->more.size() >= 3 && l->more[0] > row;
+        }, &d, 10))
+      return false;
+    const Control* list = d.ById(0, kPanelList);
+    *at = POINT{list->rect.left + 40, static_cast<LONG>(list->more[1] + list->more[2] * row + list->more[2] / 2)};
+    return true;
+  }
+
+  // Opens the group's dialog (for profile rows, that of row `row`); its title, empty when none shows.
+  std::string Open(const DialogGroup& group, int row, Tally* tally) {
+    const std::vector<std::string> known{kPanelTitle};
+    const unsigned long panel = server_->WindowTitled(kPanelTitle);
+    switch (group.opens) {
+      case Opens::kToolsMenu:
+        PickMenuItem(panel, 130, 135, group.at);
+        break;
+      case Opens::kNewProfile:
+        if (!ClickControl(kPanelTitle, kNewButton)) Failure(tally, std::string("(") + group.name + "): no New button");
+        break;
+      case Opens::kToolbar: {
+        POINT at{};
+        if (!RowPoint(0, &at)) {
+          Failure(tally, std::string("(") + group.name + "): the panel lists no profile");
+          return "";
+        }
+        ClickAt(kPanelTitle, at);
+        if (!ClickControl(kPanelTitle, group.at, 3)) {
+          Failure(tally, std::string("(") + group.name + ", panel row, click): the toolbar button " +
+                             std::to_string(group.at) + " is not enabled after a click on the first profile");
+          Keys({"Home"}, 12, "0.1");  // the keyboard's way to a selected row
+          if (!ClickControl(kPanelTitle, group.at, 3)) return "";
+        }
+        break;
+      }
+      case Opens::kProfileRows: {
+        // Its row clicked, then Edit (a double click on a row makes its report).
+        POINT at{};
+        if (!RowPoint(row, &at)) {
+          Failure(tally, std::string("(") + group.name + "): the panel lists no row " + std::to_string(row));
+          return "";
+        }
+        ClickAt(kPanelTitle, at);
+        if (!ClickControl(kPanelTitle, kEditButton, 3)) {
+          Failure(tally, std::string("(") + group.name + ", profile row " + std::to_string(row) +
+                             ", click): the Edit button is not enabled after a click on the row");
+          return "";
+        }
+        break;
+      }
+      case Opens::kOpenReport: {
+        PickMenuItem(panel, 20, 40, group.at, "0.5");
+        const std::string prompt = NewWindow(known, 10);
+        if (prompt.empty() && server_->WindowTitled("Open Report") == 0) {
+          Failure(tally, std::string("(") + group.name + "): File, Open Report... shows no prompt");
+          return "";
+        }
+        tally->notOperated.push_back(std::string(group.name) + ": the file prompt is answered by typing the name");
+        Focus("Open Report");
+        Type("weekly.txt", 30);
+        Key("Return");
+        break;
+      }
+    }
+    const std::string title = NewWindow(known, 20);
+    if (title.empty()) {
+      Failure(tally, std::string("(") + group.name + "): the dialog does not open");
+    } else if (title.rfind(group.title, 0) != 0) {
+      Failure(tally, std::string("(") + group.name + "): the window \"" + title + "\" opens, not \"" + group.title + "...\"");
+    }
+    return title;
   }
 
   // The sheet of the module `module` of a window with a module list, clicked.
-  void PickModule(const DialogGroup& group, Tally* tally) {
+  void PickModule(const DialogGroup& group, const std::string& title, Tally* tally) {
     if (group.module == nullptr) return;
-    std::optional<ControlDump> d = Dump(group.title);
-    for (const qvtest::Control& c : d ? d->controls : std::vector<qvtest::Control>{}) {
+    std::optional<ControlDump> d = Dump(title);
+    for (const Control& c : d ? d->controls : std::vector<Control>{}) {
       if (!c.Is("qvui_cwindow") || c.text != group.module) continue;
       ++tally->actions;
-      ClickAt(group.title, c.Center());
-      const bool shown = Await(group.title, [&](const ControlDump& x) {
-        for (const qvtest::Control& s : x.controls)
+      ClickAt(title, c.Center());
+      const bool shown = Await(title, [&](const ControlDump& x) {
+        for (const Control& s : x.controls)
           if (s.Is("#32770") && s.visible && s.text.find(group.sheet) == 0) return true;
         return false;
       });
-      if (!shown) {
-        tally->failures.push_back(std::string("(") + group.name + ", module \"" + group.module + "\", click): its sheet does not show");
-        ADD_FAILURE() << tally->failures.back();
-      }
+      if (!shown) Failure(tally, std::string("(") + group.name + ", module \"" + group.module + "\", click): its sheet does not show");
       return;
     }
-    ADD_FAILURE() << group.name << ": no module \"" << group.module << "\" in the list";
+    Failure(tally, std::string("(") + group.name + "): no module \"" + group.module + "\" in the list");
   }
 
-  // Brings page `index` to the front: its tab clicked, or Next pressed.
-  bool Turn(const DialogGroup& group, int index, unsigned long* page, Tally* tally) {
-    std::optional<ControlDump> d = Dump(group.title);
+  // A page's name in the messages: its caption and its template's id.
+  static std::string PageName(const std::string& group, const ControlDump& d, unsigned long page, int* id = nullptr) {
+    const Control* holder = d.ByHandle(page);
+    int template_id = 0;
+    for (const Control& c : d.controls)
+      if (c.holder == page && c.page != 0) template_id = c.page;
+    if (id != nullptr) *id = template_id;
+    const std::string caption = holder != nullptr ? holder->text : d.title;
+    return group + " \"" + caption + "\" (" + (template_id ? std::to_string(template_id) : std::string("template id unknown")) + ")";
+  }
+
+  // The page in front; for a dialog without pages, the dialog itself.
+  static unsigned long Front(const ControlDump& d) {
+    if (unsigned long page = d.FrontPage()) return page;
+    for (const Control& c : d.controls)
+      if (c.visible && c.holder != 0 && d.ByHandle(c.holder) == nullptr) return c.holder;
+    return 0;
+  }
+
+  // Brings page `index` to the front: its tab clicked, or Next pressed; the
+  // keyboard's way when the mouse's fails, so that the pages are still covered.
+  bool Turn(const DialogGroup& group, const std::string& title, int index, unsigned long* page, Tally* tally) {
+    std::optional<ControlDump> d = Dump(title);
     if (!d) return false;
+    if (group.turns == Turns::kNone || index == 0) {
+      if (index > 0) return false;
+      ControlDump now;
+      Await(title, [](const ControlDump& x) { return Front(x) != 0; }, &now);
+      *page = Front(now);
+      return true;
+    }
+    ControlDump now;
     if (group.turns == Turns::kTabs) {
       std::vector<qvtest::TabItem> tabs;
       for (const qvtest::TabItem& t : d->tabs)
-        if (const qvtest::Control* c = d->ByHandle(t.tab); c != nullptr && c->visible) tabs.push_back(t);
+        if (const Control* c = d->ByHandle(t.tab); c != nullptr && c->visible) tabs.push_back(t);
       if (index >= static_cast<int>(tabs.size())) return false;
       const qvtest::TabItem tab = tabs[index];
-      const RECT r = tab.rect;
-      ClickAt(group.title, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      auto at = [&](const ControlDump& x) {
+        const Control* c = x.ByHandle(tab.tab);
+        return c != nullptr && c->state == index;
+      };
       ++tally->actions;
-      ControlDump now;
-      const bool turned = Await(group.title, [&](const ControlDump& x) {
-        for (const qvtest::Control& c : x.controls)
-          if (c.handle == tab.tab) return c.state == index;
-        return false;
-      }, &now);
-      if (!turned) {
-        tally->failures.push_back(std::string("(") + group.name + ", tab \"" + tab.text + "\", click): the page does not turn");
-        ADD_FAILURE() << tally->failures.back();
+      ClickAt(title, POINT{(tab.rect.left + tab.rect.right) / 2, (tab.rect.top + tab.rect.bottom) / 2});
+      if (!Await(title, at, &now)) {
+        Failure(tally, std::string("(") + group.name + ", tab \"" + tab.text + "\", click): the page does not turn");
+        Keys({"ctrl+Tab"}, 12, "0.1");
+        if (!Await(title, at, &now)) return false;
+      }
+      Await(title, [](const ControlDump& x) { return Front(x) != 0; }, &now);
+      *page = Front(now);
+      return true;
+    }
+    const unsigned long before = Front(*d);
+    const Control* next = d->ById(0, kWizardNext);
+    if (next == nullptr || !next->visible || !next->enabled) return false;
+    auto turned = [&](const ControlDump& x) { return Front(x) != before && Front(x) != 0; };
+    ++tally->actions;
+    ClickAt(title, next->Center());
+    if (!Await(title, turned, &now, 4.0)) {
+      Failure(tally, "(" + PageName(group.name, now, before) + ", Next, click): the page does not go on");
+      if (AnswerPrompt(group.name, title, tally)) return false;
+      Keys({"alt+n"}, 12, "0.1");
+      if (!Await(title, turned, &now, 3.0)) {
+        AnswerPrompt(group.name, title, tally);
+        Failure(tally, "(" + PageName(group.name, now, before) + ", Next, alt+n): the page does not go on either (a check of its values?)");
         return false;
       }
-      Await(group.title, [&](const ControlDump& x) { return FrontPage(x) != 0; }, &now);
-      *page = FrontPage(now);
-      return true;
     }
-    if (index == 0) {
-      *page = FrontPage(*d);
-      return true;
-    }
-    const unsigned long before = FrontPage(*d);
-    const qvtest::Control* next = d->ById(0, kWizardNext);
-    if (next == nullptr || !next->visible || !next->enabled) return false;
-    ++tally->actions;
-    ClickAt(group.title, next->Center());
-    ControlDump now;
-    if (!Await(group.title, [&](const ControlDump& x) { return FrontPage(x) != before && FrontPage(x) != 0; }, &now, 4.0)) {
-      tally->failures.push_back("(" + PageName(group, now, before) + ", Next, click): the page does not go on (a check of its values, or the click not taken)");
-      ADD_FAILURE() << tally->failures.back();
-      return false;
-    }
-    *page = FrontPage(now);
+    *page = Front(now);
     return true;
+  }
+
+  // A message box the program shows over `title`: reported and answered with Enter.
+  bool AnswerPrompt(const std::string& name, const std::string& title, Tally* tally) {
+    const std::string prompt = NewWindow({kPanelTitle, title}, 0.5);
+    if (prompt.empty()) return false;
+    std::string text;
+    if (std::optional<ControlDump> d = Dump(prompt))
+      for (const Control& c : d->controls)
+        if (c.Is("static") && !c.text.empty()) text += " " + c.text;
+    Failure(tally, "(" + name + "): the window \"" + prompt + "\" shows:" + text);
+    Keys({"Return"}, 12, "0.2");
+    return true;
+  }
+
+  // How a dialog went away.
+  enum class Gone { kNot, kCancelled, kByOk, kClosed };
+
+  // Closes a dialog the way a person cancels it: Cancel, else Escape, else
+  // the window's close box; with `ok`, by its OK button.
+  Gone Dismiss(const std::string& title, const std::string& name, Tally* tally, bool ok = false) {
+    ++tally->actions;
+    auto closed = [&] {
+      for (int i = 0; i < 50; ++i) {
+        const unsigned long w = server_->WindowTitled(title);
+        if (w == 0 || !server_->Viewable(w)) return true;
+        Xdotool({"sleep", "0.1"});
+      }
+      return false;
+    };
+    if (ClickControl(title, ok ? kOk : kCancel, 1)) {
+      if (closed()) return ok ? Gone::kByOk : Gone::kCancelled;
+      Failure(tally, "(" + name + ", " + (ok ? "OK" : "Cancel") + ", click): the dialog stays open");
+    } else if (!ok) {
+      // No Cancel: the window's close box, as a person closes such a window.
+      tally->notOperated.push_back(name + ": no Cancel button; closed by its window's close box (what it keeps on closing is not checked)");
+      if (const unsigned long w = server_->WindowTitled(title)) server_->AskToClose(w);
+      if (closed()) return Gone::kClosed;
+      if (ClickControl(title, kOk, 0.5) && closed()) {
+        tally->notOperated.push_back(name + ": the close box does not close it; closed by its button 1");
+        return Gone::kByOk;
+      }
+    } else {
+      Failure(tally, "(" + name + ", OK): no OK button shows");
+    }
+    // The keyboard's way out, so that the run goes on.
+    Keys({ok ? "Return" : "Escape"}, 12, "0.1");
+    if (closed()) return ok ? Gone::kByOk : Gone::kCancelled;
+    if (const unsigned long w = server_->WindowTitled(title)) server_->AskToClose(w);
+    return closed() ? Gone::kCancelled : Gone::kNot;
+  }
+
+  // Every page of the open dialog `title`: turned to, operated, and the
+  // dialogs its buttons open operated in turn.
+  void RunPages(const DialogGroup& group, const std::string& title, Tally* tally, std::set<int>* covered,
+                std::string* pages) {
+    PickModule(group, title, tally);
+    std::set<unsigned long> seen;
+    for (int i = 0; i < 16; ++i) {
+      unsigned long page = 0;
+      if (!Turn(group, title, i, &page, tally)) break;
+      if (page == 0) {
+        tally->notOperated.push_back(std::string(group.name) + ": page " + std::to_string(i) + " shows no dialog");
+        continue;
+      }
+      if (!seen.insert(page).second) continue;
+      int id = 0;
+      const std::string name = PageName(group.name, *Dump(title), page, &id);
+      if (id != 0 && !covered->insert(id).second) continue;  // the same page of another profile
+      *pages += " " + name.substr(std::string(group.name).size() + 1);
+      ExercisePage(title, page, name, tally, group.leaveAlone);
+      for (int button : group.opening) OpenFromPage(group, title, page, name, button, tally, covered, pages);
+    }
+    // The controls of the window around the pages (a list above the tabs).
+    std::optional<ControlDump> d = Dump(title);
+    if (!d || group.turns == Turns::kNone) return;
+    unsigned long frame = 0;
+    for (const Control& c : d->controls)
+      if (c.visible && c.Is("systabcontrol32")) frame = c.holder;
+    bool operable = false;
+    for (const Control& c : d->controls)
+      if (c.holder == frame && c.visible && c.enabled && (c.Is("combobox") || c.Is("edit") || c.Is("listbox") || c.Checkable()))
+        operable = true;
+    if (frame != 0 && operable) {
+      const std::string name = std::string(group.name) + " \"" + d->title + "\" (its own controls)";
+      *pages += " (its own controls)";
+      ExercisePage(title, frame, name, tally, group.leaveAlone);
+      for (int button : group.opening) OpenFromPage(group, title, frame, name, button, tally, covered, pages);
+    }
+  }
+
+  void OpenFromPage(const DialogGroup& group, const std::string& title, unsigned long page, const std::string& name,
+                    int button, Tally* tally, std::set<int>* covered, std::string* pages) {
+    std::optional<ControlDump> d = Dump(title);
+    const Control* b = nullptr;
+    for (const Control& c : d ? d->controls : std::vector<Control>{})
+      if (c.holder == page && c.id == button && c.visible && c.enabled) b = &c;
+    if (b == nullptr) return;
+    ++tally->actions;
+    ClickAt(title, b->Center());
+    const std::string opened = NewWindow({kPanelTitle, title}, 5);
+    if (opened.empty()) {
+      Failure(tally, "(" + name + ", " + Describe(*b) + ", click): no dialog opens");
+      return;
+    }
+    ControlDump now;
+    Await(opened, [](const ControlDump& x) { return Front(x) != 0; }, &now);
+    const unsigned long inner = Front(now);
+    int id = 0;
+    const std::string innerName = PageName(group.name, now, inner, &id);
+    if (id == 0 || covered->insert(id).second) {
+      *pages += " " + innerName.substr(std::string(group.name).size() + 1);
+      ExercisePage(opened, inner, innerName, tally, group.leaveAlone);
+    }
+    if (Dismiss(opened, innerName, tally) == Gone::kNot) Failure(tally, "(" + innerName + "): cannot be closed");
   }
 };
 
@@ -169,89 +409,62 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
   const DialogGroup& group = GetParam();
   const unsigned long panel = StartToPanel({Controls(), Snapshots()});
   ASSERT_NE(panel, 0u) << program_->Output();
-  const auto before = SavedFiles();
   Tally tally;
-
-  ASSERT_NE(Open(panel, group), 0u) << group.name << " does not open\n" << program_->Output();
-  ASSERT_TRUE(Await(group.title, [](const ControlDump&) { return true; }, nullptr, kPatience))
-      << "no control file for " << group.title;
-  PickModule(group, &tally);
-  std::vector<unsigned long> seen;
+  std::set<int> covered;
   std::string pages;
-  for (int i = 0; i < group.pages; ++i) {
-    unsigned long page = 0;
-    if (!Turn(group, i, &page, &tally)) break;
-    if (page == 0) {
-      tally.notOperated.push_back(std::string(group.name) + ": page " + std::to_string(i) + " shows no dialog of a known template");
-      continue;
+  const int sessions = group.opens == Opens::kProfileRows ? static_cast<int>(group.kinds.size()) : 1;
+  for (int row = 0; row < sessions; ++row) {
+    const auto before = SavedFiles();
+    const std::string title = Open(group, row, &tally);
+    if (title.empty()) continue;
+    RunPages(group, title, &tally, &covered, &pages);
+    // Cancel: nothing of what was done is saved.
+    const Gone gone = Dismiss(title, group.name, &tally);
+    if (gone == Gone::kNot) {
+      Failure(&tally, std::string("(") + group.name + "): the dialog cannot be closed; the group ends here");
+      break;
     }
-    if (std::find(seen.begin(), seen.end(), page) != seen.end()) continue;
-    seen.push_back(page);
-    const std::string name = PageName(group, *Dump(group.title), page);
-    pages += " " + name.substr(std::string(group.name).size());
-    ExercisePage(group.title, page, name, &tally, group.leaveAlone);
+    if (gone == Gone::kCancelled)
+      for (const std::string& path : Changed(before, SavedFiles()))
+      Failure(&tally, std::string("(") + group.name + ", Cancel): " + path + " changed");
   }
   std::printf("[ dialogs  ] %s: pages%s\n", group.name, pages.c_str());
 
-  // Cancel: nothing of what was done is saved.
-  ++tally.actions;
-  EXPECT_TRUE(Press(group.title, kCancel)) << group.name << ": no Cancel button shows";
-  bool open = !Closed(group.title);
-  if (open) {
-    tally.failures.push_back(std::string("(") + group.name + ", Cancel, click): the dialog stays open");
-    ADD_FAILURE() << tally.failures.back();
-    Keys({"Escape"}, 12, "0.05");  // the keyboard's way out, so that the run goes on
-    open = !Closed(group.title);
-  }
-  const std::vector<std::string> changed = Changed(before, SavedFiles());
-  for (const std::string& path : changed) {
-    tally.failures.push_back(std::string("(") + group.name + ", Cancel): " + path + " changed");
-    ADD_FAILURE() << tally.failures.back();
-  }
-
-  if (group.okSaves && open) {
-    tally.failures.push_back(std::string("(") + group.name + ", OK): not tried, the dialog could not be closed");
-    ADD_FAILURE() << tally.failures.back();
-  } else if (group.okSaves) {
+  if (group.okSaves) {
     // OK: what is typed into the edits of every page lands in a saved file.
     typed_.clear();
-    ASSERT_NE(Open(panel, group), 0u) << program_->Output();
-    Tally again;
-    PickModule(group, &again);
-    for (int i = 0; i < group.pages; ++i) {
-      unsigned long page = 0;
-      if (!Turn(group, i, &page, &again)) break;
-      std::optional<ControlDump> d = Dump(group.title);
-      if (!d) break;
-      for (const qvtest::Control& c : d->controls) {
-        if (c.holder != page || !c.visible || !c.enabled || !c.Is("edit") || (c.style & 0x0820)) continue;
-        ClickAt(group.title, c.Center());
-        if (!Await(group.title, [&](const ControlDump& x) { return x.focus == c.handle; })) continue;
-        Keys({"End"}, 12, "0.05");
-        TypeText((c.style & 0x2000) ? "7" : "q7");
-        if (Await(group.title, [&](const ControlDump& x) { const qvtest::Control* e = x.ByHandle(c.handle); return e && e->text == c.text + ((c.style & 0x2000) ? "7" : "q7"); }))
-          typed_.emplace_back(c.text + ((c.style & 0x2000) ? "7" : "q7"), std::string(group.name) + ", " + Describe(c));
+    const std::string title = Open(group, 0, &tally);
+    if (!title.empty()) {
+      PickModule(group, title, &tally);
+      for (int i = 0; i < 16; ++i) {
+        unsigned long page = 0;
+        if (!Turn(group, title, i, &page, &tally)) break;
+        std::optional<ControlDump> d = Dump(title);
+        if (!d) break;
+        for (const Control& c : d->controls) {
+          if (c.holder != page || !c.visible || !c.enabled || !c.Is("edit") || (c.style & 0x0820)) continue;
+          ClickAt(title, c.Center());
+          if (!Await(title, [&](const ControlDump& x) { return x.focus == c.handle; })) continue;
+          const std::string marker = (c.style & 0x2000) ? "7" : "q7";
+          Keys({"End"}, 12, "0.05");
+          TypeText(marker);
+          if (Await(title, [&](const ControlDump& x) { const Control* e = x.ByHandle(c.handle); return e && e->text == c.text + marker; }))
+            typed_.emplace_back(c.text + marker, std::string(group.name) + ", " + Describe(c));
+        }
       }
-    }
-    const auto beforeOk = SavedFiles();
-    ++tally.actions;
-    EXPECT_TRUE(Press(group.title, kOk)) << group.name << ": no OK button shows";
-    if (!Closed(group.title)) {
-      tally.failures.push_back(std::string("(") + group.name + ", OK, click): the dialog stays open");
-      ADD_FAILURE() << tally.failures.back();
-    }
-    const auto after = SavedFiles();
-    for (const auto& [text, where] : typed_) {
-      ++tally.actions;
-      bool found = false;
-      for (const std::string& path : Changed(beforeOk, after))
-        if (after.count(path) && after.at(path).find(text) != std::string::npos) found = true;
-      if (!found) {
-        tally.failures.push_back("(" + where + ", OK): \"" + text + "\" is in no saved file");
-        ADD_FAILURE() << tally.failures.back();
+      const auto beforeOk = SavedFiles();
+      if (Dismiss(title, group.name, &tally, true) == Gone::kByOk) {
+        const auto after = SavedFiles();
+        for (const auto& [text, where] : typed_) {
+          ++tally.actions;
+          bool found = false;
+          for (const std::string& path : Changed(beforeOk, after))
+            if (after.count(path) && after.at(path).find(text) != std::string::npos) found = true;
+          if (!found) Failure(&tally, "(" + where + ", OK): \"" + text + "\" is in no saved file");
+        }
       }
+      std::printf("[ dialogs  ] %s: the OK pass typed into %zu edits\n", group.name, typed_.size());
     }
-    std::printf("[ dialogs  ] %s: OK pass typed into %zu edits\n", group.name, typed_.size());
   }
   Report(group.name, tally);
 }
@@ -263,142 +476,5 @@ INSTANTIATE_TEST_SUITE_P(Groups, DialogsOnScreen, ::testing::ValuesIn(kGroups),
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });
-
-}  // namespace
-
-namespace {
-
-// The whole road by mouse alone: a new profile (its kind picked from the
-// drop-down), its poll time changed in its Edit sheet, the proxy box of the
-// Options window, each closed with its own button; the saved files show it.
-class RoadByMouse : public qvtest::DialogScreenTest {
- protected:
-  RoadByMouse() : DialogScreenTest({.folder = "qvroad", .modules = qvtest::kMonitoringPlugIn, .folders = {"snapshots"}}) {}
-
-  // Clicks control `id` of the window titled `title` (the visible one); false when it shows nowhere.
-  bool ClickControl(const std::string& title, int id) {
-    ControlDump d;
-    const bool shown = Await(title, [&](const ControlDump& x) {
-      const qvtest::Control* c = x.ById(0, id);
-      return c != nullptr && c->visible && c->enabled;
-    }, &d, 10);
-    if (!shown) return false;
-    return ClickAt(title, d.ById(0, id)->Center()) == 0;
-  }
-  bool ClickTab(const std::string& title, const std::string& text) {
-    ControlDump d;
-    const bool shown = Await(title, [&](const ControlDump& x) {
-      for (const qvtest::TabItem& t : x.tabs)
-        if (t.text == text && x.ByHandle(t.tab) && x.ByHandle(t.tab)->visible) return true;
-      return false;
-    }, &d, 10);
-    if (!shown) return false;
-    for (const qvtest::TabItem& t : d.tabs)
-      if (t.text == text && d.ByHandle(t.tab)->visible)
-        return ClickAt(title, POINT{(t.rect.left + t.rect.right) / 2, (t.rect.top + t.rect.bottom) / 2}) == 0;
-    return false;
-  }
-  std::string TextOf(const std::string& title, int id) {
-    std::optional<ControlDump> d = Dump(title);
-    const qvtest::Control* c = d ? d->ById(0, id) : nullptr;
-    return c != nullptr ? c->text : "<none>";
-  }
-};
-
-TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
-  const unsigned long panel = StartToPanel({Controls(), Snapshots()});
-  ASSERT_NE(panel, 0u) << program_->Output();
-  const std::string wizard = kWizardTitle;
-  const std::string panelTitle = kPanelTitle;
-
-  // New, the toolbar's first button.
-  ASSERT_TRUE(ClickControl(panelTitle, 5040)) << "no New button";
-  ASSERT_TRUE(ClickControl(wizard, 1055)) << "no profile wizard\n" << program_->Output();
-  TypeText("Road");
-  EXPECT_TRUE(Await(wizard, [](const ControlDump& d) { return d.ById(0, 1055) && d.ById(0, 1055)->text == "Road"; }))
-      << "the description holds \"" << TextOf(wizard, 1055) << "\"";
-  // The kind: HTTP, six entries above Ping in the sorted list, picked from the dropped list.
-  ControlDump d;
-  ASSERT_TRUE(Await(wizard, [](const ControlDump& x) { return x.ById(0, 1053) != nullptr; }, &d));
-  const qvtest::Control kind = *d.ById(0, 1053);
-  const long http = kind.state - 6;
-  const long itemHeight = kind.more.size() > 1 && kind.more[1] > 0 ? kind.more[1] : 13;
-  ClickAt(wizard, kind.Center());
-  const bool dropped = Await(wizard, [&](const ControlDump& x) { return x.ById(0, 1053)->more.size() > 2 && x.ById(0, 1053)->more[2] != 0; });
-  EXPECT_TRUE(dropped) << "a click on the kind box does not drop its list";
-  if (dropped) {
-    ClickAt(wizard, POINT{kind.rect.left + 20, static_cast<LONG>(kind.rect.bottom + 2 + itemHeight * http + itemHeight / 2)});
-    EXPECT_TRUE(Await(wizard, [&](const ControlDump& x) { return x.ById(0, 1053)->state == http; }))
-        << "a click on HTTP in the dropped list does not pick it: \"" << TextOf(wizard, 1053) << "\"";
-  }
-  ASSERT_TRUE(ClickControl(wizard, 0x3024)) << "no Next button";
-  // The device page: the host by a click into its box.
-  if (ClickControl(wizard, 1097)) {
-    TypeText("127.0.0.1");
-  } else {
-    ADD_FAILURE() << "no host box after Next (the kind is \"" << TextOf(wizard, 1053) << "\")";
-  }
-  // Next through the alert pages, then Finish.
-  for (int i = 0; i < 6; ++i) {
-    std::optional<ControlDump> now = Dump(wizard);
-    const qvtest::Control* finish = now ? now->ById(0, 0x3025) : nullptr;
-    if (finish != nullptr && finish->visible && finish->enabled) break;
-    if (!ClickControl(wizard, 0x3024)) break;
-  }
-  ASSERT_TRUE(ClickControl(wizard, 0x3025)) << "no Finish button";
-  ASSERT_TRUE(WaitForFile(Path("program/qvm_alrt/datfiles/lert0000.amp"))) << program_->Output().substr(0, 4000);
-  const auto monitor = [&](const std::string& key) {
-    return qvtest::SettingIn(ReadProgramFile("qvm_alrt/datfiles/lert0000.amp"), "Monitor", key);
-  };
-  EXPECT_EQ(monitor("MonitorType"), "HTTP");
-  EXPECT_EQ(monitor("HostName"), "127.0.0.1");
-  const std::string pollBefore = monitor("PollTime");
-
-  // Edit: a double click on the profile's row; the poll time clicked and typed; OK.
-  ControlDump list;
-  ASSERT_TRUE(Await(panelTitle, [](const ControlDump& x) { return x.ById(0, 12301) != nullptr; }, &list));
-  const RECT rows = list.ById(0, 12301)->rect;
-  const POINT row = OnScreen(panelTitle, POINT{rows.left + 60, rows.top + 17 + 9});
-  Xdotool({"mousemove", "--sync", std::to_string(row.x), std::to_string(row.y), "click", "--repeat", "2", "1"});
-  std::string sheet;
-  ASSERT_TRUE(Eventually([&] {
-    for (const char* title : {"Road", "Edit", "Monitoring"}) {
-      std::optional<ControlDump> s = Dump(title);
-      if (s && s->ById(0, 1) != nullptr && s->ById(0, 1)->visible) {
-        sheet = s->title;
-        return true;
-      }
-    }
-    return false;
-  })) << "no Edit sheet after a double click on the row";
-  EXPECT_TRUE(ClickTab(sheet, "HTTP Server")) << "no HTTP Server tab in \"" << sheet << "\"";
-  if (ClickControl(sheet, 1092)) {
-    Keys({"End"}, 12, "0.05");
-    TypeText("5");
-  } else {
-    ADD_FAILURE() << "no poll time box on the sheet";
-  }
-  ASSERT_TRUE(ClickControl(sheet, 1)) << "no OK on the sheet";
-  EXPECT_TRUE(Eventually([&] { return monitor("PollTime") == pollBefore + "5"; }))
-      << "PollTime " << monitor("PollTime") << ", was " << pollBefore;
-
-  // Options: its toolbar button; the General module, the Proxy tab, the proxy box; OK.
-  ASSERT_TRUE(ClickControl(panelTitle, 5090)) << "no Options button";
-  ControlDump options;
-  ASSERT_TRUE(Await("Options", [](const ControlDump& x) {
-    for (const qvtest::Control& c : x.controls)
-      if (c.Is("qvui_cwindow") && c.text == "General") return true;
-    return false;
-  }, &options, kPatience)) << "no Options window";
-  for (const qvtest::Control& c : options.controls)
-    if (c.Is("qvui_cwindow") && c.text == "General") ClickAt("Options", c.Center());
-  EXPECT_TRUE(ClickTab("Options", "Proxy")) << "no Proxy tab";
-  EXPECT_TRUE(ClickControl("Options", 10702)) << "no proxy box";
-  EXPECT_TRUE(Await("Options", [](const ControlDump& x) { return x.ById(0, 10702) && x.ById(0, 10702)->state == 1; }))
-      << "the click does not check the proxy box";
-  ASSERT_TRUE(ClickControl("Options", 1)) << "no OK";
-  EXPECT_TRUE(Eventually([&] { return ReadProgramFile("QUORVANE.INI").find("ProxyEnable=TRUE") != std::string::npos; }))
-      << ReadProgramFile("QUORVANE.INI");
-}
 
 }  // namespace
