@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -97,6 +98,15 @@ const Control* ControlDump::ById(int page, int id) const {
   return hidden;
 }
 
+bool ControlDump::Within(unsigned long dialog, unsigned long page) const {
+  for (int depth = 0; dialog != 0 && depth < 16; ++depth) {
+    if (dialog == page) return true;
+    const Control* c = ByHandle(dialog);
+    dialog = c != nullptr ? c->holder : 0;
+  }
+  return false;
+}
+
 unsigned long ControlDump::FrontPage() const {
   std::set<unsigned long> frames;
   for (const Control& c : controls)
@@ -110,8 +120,16 @@ unsigned long ControlDump::FrontPage() const {
     if (holder == nullptr || !holder->visible) continue;
     pages.insert(c.holder);
   }
+  // A page may hold dialogs of its own: the outermost one is the page.
+  std::set<unsigned long> outer;
+  for (unsigned long page : pages) {
+    bool nested = false;
+    for (unsigned long other : pages)
+      if (other != page && Within(page, other)) nested = true;
+    if (!nested) outer.insert(page);
+  }
   // Two pages show while a sheet turns from one to the other.
-  return pages.size() == 1 ? *pages.begin() : 0;
+  return outer.size() == 1 ? *outer.begin() : 0;
 }
 
 bool ParseControlDump(const std::string& text, ControlDump* dump) {
@@ -247,6 +265,18 @@ void DialogScreenTest::Fail(Tally* tally, const std::string& name, const Control
   ADD_FAILURE() << row;
 }
 
+void DialogScreenTest::KeepControlFiles(const std::string& group) const {
+  // QV_TEST_KEEP_CONTROLS=<folder>: the control files of the run kept there, to look at.
+  const char* keep = std::getenv("QV_TEST_KEEP_CONTROLS");
+  if (keep == nullptr || *keep == '\0') return;
+  std::string name;
+  for (char c : group)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  std::error_code error;
+  fs::create_directories(fs::path(keep) / name, error);
+  fs::copy(Path("controls"), fs::path(keep) / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+}
+
 void DialogScreenTest::Report(const std::string& group, const Tally& tally) {
   std::printf("[ dialogs  ] %s: %d controls, %d actions checked, %zu failing\n", group.c_str(), tally.controls,
               tally.actions, tally.failures.size());
@@ -255,15 +285,18 @@ void DialogScreenTest::Report(const std::string& group, const Tally& tally) {
 }
 
 void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page, const std::string& name, Tally* tally,
-                                    const std::vector<int>& leaveAlone) {
+                                    const std::vector<int>& leaveAlone, bool withNested) {
   std::optional<ControlDump> start = Dump(title);
+  auto inPage = [&](const ControlDump& d, unsigned long holder) {
+    return withNested ? d.Within(holder, page) : holder == page;
+  };
   if (!start) {
     ADD_FAILURE() << "(" << name << "): no control file for the window \"" << title << "\"";
     return;
   }
   std::vector<Control> controls;
   for (const Control& c : start->controls)
-    if (c.holder == page && Operable(c)) controls.push_back(c);
+    if (inPage(*start, c.holder) && Operable(c)) controls.push_back(c);
   if (controls.empty()) {
     tally->notOperated.push_back(name + ": no enabled control shows");
     return;
@@ -408,7 +441,7 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
   if (!tabStart) return;
   std::vector<Control> stops;  // what Tab must reach on this page
   for (const Control& c : tabStart->controls)
-    if (c.holder == page && c.visible && c.enabled && c.TabStop() && !c.Is("static") &&
+    if (inPage(*tabStart, c.holder) && c.visible && c.enabled && c.TabStop() && !c.Is("static") &&
         !(c.Radio() && c.state != 1))
       stops.push_back(c);
   const Control* first = nullptr;
@@ -420,12 +453,18 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
   if (first != nullptr && !stops.empty()) {
     ClickAt(title, first->Is("combobox") && (first->style & 3) == 3 ? POINT{first->rect.left + 4, first->rect.top + 4} : first->Center());
     if (first->Is("combobox") && (first->style & 3) == 3) Keys({"Escape"}, 12, "0.05");  // a click drops its list
-    if (first->Checkable()) Keys({"space"}, 12, "0.05");  // the click toggled it
     std::set<unsigned long> reached;
+    // Where a click does not reach, Tab goes on from wherever the focus is.
     Await(title, focusIn(*first), &now, 1.0);
+    if (first->Checkable()) {
+      const Control* f = now.ByHandle(first->handle);
+      if (f != nullptr && f->state != first->state) Keys({"space"}, 12, "0.05");  // the click toggled it
+    }
     reached.insert(now.focus);
     unsigned long last = now.focus;
-    const size_t rounds = tabStart->controls.size() / 2 + 8;
+    size_t rounds = 4;  // once round every stop of the window
+    for (const Control& c : tabStart->controls)
+      if (c.visible && c.enabled && c.TabStop()) ++rounds;
     auto allReached = [&] {
       for (const Control& c : stops)
         if (!reached.count(c.handle)) return false;
@@ -462,11 +501,11 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
   }
   for (size_t i = 0; i < keysStart->controls.size(); ++i) {
     const Control& c = keysStart->controls[i];
-    if (c.holder != page || !operated.count(c.handle)) continue;
+    if (!inPage(*keysStart, c.holder) || !operated.count(c.handle)) continue;
     char m = c.Is("button") ? MnemonicOf(c.text) : 0;
     if (m == 0 && !c.Is("button") && i > 0) {
       const Control& label = keysStart->controls[i - 1];
-      if (label.Is("static") && label.holder == page) m = MnemonicOf(label.text);
+      if (label.Is("static") && inPage(*keysStart, label.holder)) m = MnemonicOf(label.text);
     }
     if (m == 0) continue;
     ++tally->actions;

@@ -62,6 +62,8 @@ struct ControlDump {
   // holds neither the buttons of a sheet (OK, Cancel, Next) nor its tabs; 0
   // when none or more than one (a sheet turning its page) shows.
   unsigned long FrontPage() const;
+  // Whether the dialog `dialog` is the page `page` or lies within it.
+  bool Within(unsigned long dialog, unsigned long page) const;
 };
 
 bool ParseControlDump(const std::string& text, ControlDump* dump);
@@ -101,9 +103,10 @@ class DialogScreenTest : public ScreenTest {
 
   // Every enabled, visible control of the page `page` of the window `title`:
   // reached by a click and operated, reached by Tab, reached by its mnemonic.
-  // `name` names the dialog in the messages. Edits keep what was typed.
+  // `name` names the dialog in the messages. Edits keep what was typed. The
+  // dialogs within the page count as its own unless `withNested` is false.
   void ExercisePage(const std::string& title, unsigned long page, const std::string& name, Tally* tally,
-                    const std::vector<int>& leaveAlone = {});
+                    const std::vector<int>& leaveAlone = {}, bool withNested = true);
   // Text typed into the edits of the page, for the OK check: (final text, control).
   std::vector<std::pair<std::string, std::string>> typed_;
 
@@ -116,6 +119,8 @@ class DialogScreenTest : public ScreenTest {
   void Fail(Tally* tally, const std::string& name, const Control& c, const std::string& action,
             const std::string& what) const;
   static std::string Describe(const Control& c);
+  // With QV_TEST_KEEP_CONTROLS set, the run's control files are copied there.
+  void KeepControlFiles(const std::string& group) const;
   // Prints the tally of one group.
   static void Report(const std::string& group, const Tally& tally);
 };

@@ -221,7 +221,7 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     const Control* holder = d.ByHandle(page);
     int template_id = 0;
     for (const Control& c : d.controls)
-      if (c.holder == page && c.page != 0) template_id = c.page;
+      if (d.Within(c.holder, page) && c.page != 0) template_id = c.page;  // the innermost
     if (id != nullptr) *id = template_id;
     const std::string caption = holder != nullptr ? holder->text : d.title;
     return group + " \"" + caption + "\" (" + (template_id ? std::to_string(template_id) : std::string("template id unknown")) + ")";
@@ -243,7 +243,8 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     if (group.turns == Turns::kNone || index == 0) {
       if (index > 0) return false;
       ControlDump now;
-      Await(title, [](const ControlDump& x) { return Front(x) != 0; }, &now);
+      if (!Await(title, [](const ControlDump& x) { return x.FrontPage() != 0; }, &now))
+        Await(title, [](const ControlDump& x) { return Front(x) != 0; }, &now, 0.5);  // a dialog without pages
       *page = Front(now);
       return true;
     }
@@ -265,17 +266,18 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
         Keys({"ctrl+Tab"}, 12, "0.1");
         if (!Await(title, at, &now)) return false;
       }
-      Await(title, [](const ControlDump& x) { return Front(x) != 0; }, &now);
-      *page = Front(now);
+      const unsigned long shown = d->FrontPage();
+      Await(title, [&](const ControlDump& x) { return x.FrontPage() != 0 && x.FrontPage() != shown; }, &now);
+      *page = now.FrontPage();
       return true;
     }
-    const unsigned long before = Front(*d);
+    const unsigned long before = d->FrontPage();
     const Control* next = d->ById(0, kWizardNext);
     if (next == nullptr || !next->visible || !next->enabled) return false;
-    auto turned = [&](const ControlDump& x) { return Front(x) != before && Front(x) != 0; };
+    auto turned = [&](const ControlDump& x) { return x.FrontPage() != before && x.FrontPage() != 0; };
     ++tally->actions;
     ClickAt(title, next->Center());
-    if (!Await(title, turned, &now, 4.0)) {
+    if (!Await(title, turned, &now, 3.0)) {
       Failure(tally, "(" + PageName(group.name, now, before) + ", Next, click): the page does not go on");
       if (AnswerPrompt(group.name, title, tally)) return false;
       Keys({"alt+n"}, 12, "0.1");
@@ -373,7 +375,7 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     if (frame != 0 && operable) {
       const std::string name = std::string(group.name) + " \"" + d->title + "\" (its own controls)";
       *pages += " (its own controls)";
-      ExercisePage(title, frame, name, tally, group.leaveAlone);
+      ExercisePage(title, frame, name, tally, group.leaveAlone, false);
       for (int button : group.opening) OpenFromPage(group, title, frame, name, button, tally, covered, pages);
     }
   }
@@ -383,7 +385,7 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     std::optional<ControlDump> d = Dump(title);
     const Control* b = nullptr;
     for (const Control& c : d ? d->controls : std::vector<Control>{})
-      if (c.holder == page && c.id == button && c.visible && c.enabled) b = &c;
+      if (d->Within(c.holder, page) && c.id == button && c.visible && c.enabled) b = &c;
     if (b == nullptr) return;
     ++tally->actions;
     ClickAt(title, b->Center());
@@ -442,7 +444,7 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
         std::optional<ControlDump> d = Dump(title);
         if (!d) break;
         for (const Control& c : d->controls) {
-          if (c.holder != page || !c.visible || !c.enabled || !c.Is("edit") || (c.style & 0x0820)) continue;
+          if (!d->Within(c.holder, page) || !c.visible || !c.enabled || !c.Is("edit") || (c.style & 0x0820)) continue;
           ClickAt(title, c.Center());
           if (!Await(title, [&](const ControlDump& x) { return x.focus == c.handle; })) continue;
           const std::string marker = (c.style & 0x2000) ? "7" : "q7";
@@ -466,6 +468,7 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
       std::printf("[ dialogs  ] %s: the OK pass typed into %zu edits\n", group.name, typed_.size());
     }
   }
+  KeepControlFiles(group.name);
   Report(group.name, tally);
 }
 
