@@ -19,7 +19,10 @@ namespace {
 
 std::atomic<bool> g_auto_open_tried{false};
 
-void Changed(HWND hwnd) { X11WindowChanged(hwnd); }
+void Changed(HWND hwnd) {
+  NoteWindowChanged();
+  X11WindowChanged(hwnd);
+}
 
 void Shown(HWND hwnd) {
   SnapshotShownDialogs(hwnd);
@@ -40,7 +43,10 @@ bool Message(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
   return true;
 }
 
-void Painted(HWND hwnd) { X11WindowPainted(hwnd); }
+void Painted(HWND hwnd) {
+  WriteControlDumpIfChanged(hwnd);
+  X11WindowPainted(hwnd);
+}
 
 struct Registration {
   Registration() {

@@ -17,5 +17,9 @@ void SnapshotShownDialogs(HWND shown);
 // that just took input and for those its input may have changed.
 void WriteControlDump(HWND window);
 void WriteControlDumpsAfterInput(HWND top);
+// A window was shown, hidden, moved or restacked (only noted: the window lock
+// may be held); the next paint on a thread writes its top-level window's file.
+void NoteWindowChanged();
+void WriteControlDumpIfChanged(HWND painted);
 
 }  // namespace qvp::display

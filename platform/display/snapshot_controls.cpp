@@ -1,7 +1,9 @@
 // Tests only: with QV_CONTROLS_DIR set, the controls of a window as they are
 // now, written after each input the window took and when a dialog shows, so
 // that a test steering the program through the X server can find a control
-// on the screen and see what its click or key did. One file a top-level
+// on the screen and see what its click or key did; and after a window was
+// shown, hidden or moved, at the next paint (a page a sheet turns to is shown
+// before the one it leaves is hidden). One file a top-level
 // window, "<dir>/<window handle in hex>.txt", replaced whole each time:
 //   window <TAB> title <TAB> left top right bottom <TAB> focus handle
 //   control <TAB> handle <TAB> id <TAB> class <TAB> left top right bottom <TAB>
@@ -15,6 +17,7 @@
 // height and whether its list is dropped ("count height dropped"), for a list
 // box its item count and item height, for a list view its item count, the
 // screen top of its first row and a row's height.
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -193,6 +196,19 @@ void WriteControlDump(HWND window) {
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     if (std::fclose(f) == 0 && written) std::rename(temp.c_str(), path.c_str());
   }
+}
+
+namespace {
+std::atomic<bool> g_changed{false};
+}  // namespace
+
+void NoteWindowChanged() {
+  if (ControlsDir() != nullptr) g_changed.store(true, std::memory_order_relaxed);
+}
+
+void WriteControlDumpIfChanged(HWND painted) {
+  if (ControlsDir() == nullptr || !g_changed.exchange(false, std::memory_order_relaxed)) return;
+  WriteControlDump(painted);
 }
 
 void WriteControlDumpsAfterInput(HWND top) {

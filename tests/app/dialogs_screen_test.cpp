@@ -263,8 +263,14 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
       ClickAt(title, POINT{(tab.rect.left + tab.rect.right) / 2, (tab.rect.top + tab.rect.bottom) / 2});
       if (!Await(title, at, &now)) {
         Failure(tally, std::string("(") + group.name + ", tab \"" + tab.text + "\", click): the page does not turn");
-        Keys({"ctrl+Tab"}, 12, "0.1");
-        if (!Await(title, at, &now)) return false;
+        // A second click (the first may have ended a mode a key left behind), then ctrl+Tab.
+        ClickAt(title, POINT{(tab.rect.left + tab.rect.right) / 2, (tab.rect.top + tab.rect.bottom) / 2});
+        if (!Await(title, at, &now, 1.0)) {
+          Keys({"ctrl+Tab"}, 12, "0.1");
+          if (!Await(title, at, &now)) return false;
+        } else {
+          tally->notOperated.push_back(std::string(group.name) + ", tab \"" + tab.text + "\": turned by a second click");
+        }
       }
       const unsigned long shown = d->FrontPage();
       Await(title, [&](const ControlDump& x) { return x.FrontPage() != 0 && x.FrontPage() != shown; }, &now);
