@@ -346,7 +346,9 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       const std::string marker = (c.style & 0x2000) ? "7" : "q7";  // ES_NUMBER takes digits only
       TypeText(marker);
       const std::string want = c.text + marker;
-      if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && e->text == want; }, &now)) {
+      // A number box may hold its value within a range: any change counts there.
+      const bool number = (c.style & 0x2000) != 0;
+      if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && (e->text == want || (number && e->text != c.text)); }, &now)) {
         const Control* e = now.ByHandle(c.handle);
         Fail(tally, name, c, "type", "holds \"" + (e ? e->text : "?") + "\", not \"" + want + "\"");
       } else if (!(c.style & 0x0020)) {  // a password is kept scrambled
@@ -390,12 +392,11 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       ClickAt(title, c.Center());
       if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && e->more.size() > 2 && e->more[2] != 0; }, &now)) {
         Fail(tally, name, c, "click", "the click does not drop its list");
-        Keys({"Escape"}, 12, "0.05");
-        continue;
+        continue;  // no Escape: with no list to close it would close the dialog
       }
       if (count < 2) {
         tally->notOperated.push_back(name + ", " + Describe(c) + ": its list holds " + std::to_string(count) + " item(s), no other to pick");
-        Keys({"Escape"}, 12, "0.05");
+        ClickAt(title, c.Center());  // the list goes up again
         continue;
       }
       ++tally->actions;
@@ -403,7 +404,8 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       ClickAt(title, POINT{c.rect.left + 10, static_cast<LONG>(c.rect.bottom + 2 + itemHeight * target + itemHeight / 2)});
       if (!Await(title, [&](const ControlDump& d) { return get(d) == target; }, &now)) {
         Fail(tally, name, c, "pick", "a click on item " + std::to_string(target) + " of the dropped list does not select it (selection " + std::to_string(get(now)) + ")");
-        Keys({"Escape"}, 12, "0.05");
+        const Control* e = now.ByHandle(c.handle);
+        if (e != nullptr && e->more.size() > 2 && e->more[2] != 0) Keys({"Escape"}, 12, "0.05");  // the list is still down
       }
     } else if (c.Is("listbox")) {
       const long count = c.more.size() > 0 ? c.more[0] : 0;
@@ -446,13 +448,17 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       stops.push_back(c);
   const Control* first = nullptr;
   for (const Control& c : stops)
-    if (!c.PushButton() && (c.Is("edit") || c.Checkable() || c.Is("combobox") || c.Is("listbox"))) {
-      first = &c;
-      break;
+    if (!c.PushButton() && (c.Is("edit") || c.Checkable() || c.Is("listbox") || c.Is("combobox"))) {
+      if (first == nullptr || (first->Is("combobox") && !c.Is("combobox"))) first = &c;
     }
   if (first != nullptr && !stops.empty()) {
-    ClickAt(title, first->Is("combobox") && (first->style & 3) == 3 ? POINT{first->rect.left + 4, first->rect.top + 4} : first->Center());
-    if (first->Is("combobox") && (first->style & 3) == 3) Keys({"Escape"}, 12, "0.05");  // a click drops its list
+    ClickAt(title, first->Center());
+    if (first->Is("combobox") && (first->style & 3) == 3) {
+      // The click dropped its list (where clicks reach it): a second one puts it up.
+      ControlDump d;
+      if (Await(title, [&](const ControlDump& x) { const Control* e = x.ByHandle(first->handle); return e && e->more.size() > 2 && e->more[2] != 0; }, &d, 1.0))
+        ClickAt(title, first->Center());
+    }
     std::set<unsigned long> reached;
     // Where a click does not reach, Tab goes on from wherever the focus is.
     Await(title, focusIn(*first), &now, 1.0);
