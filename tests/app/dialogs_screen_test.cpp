@@ -389,8 +389,9 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
   void OpenFromPage(const DialogGroup& group, const std::string& title, unsigned long page, const std::string& name,
                     int button, Tally* tally, std::set<int>* covered, std::string* pages) {
     std::optional<ControlDump> d = Dump(title);
+    if (!d) return;
     const Control* b = nullptr;
-    for (const Control& c : d ? d->controls : std::vector<Control>{})
+    for (const Control& c : d->controls)
       if (d->Within(c.holder, page) && c.id == button && c.visible && c.enabled) b = &c;
     if (b == nullptr) return;
     ++tally->actions;
