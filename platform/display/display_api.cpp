@@ -19,10 +19,14 @@ namespace {
 
 std::atomic<bool> g_auto_open_tried{false};
 
-void Changed(HWND hwnd) { X11WindowChanged(hwnd); }
+void Changed(HWND hwnd) {
+  NoteWindowChanged();
+  X11WindowChanged(hwnd);
+}
 
 void Shown(HWND hwnd) {
   SnapshotShownDialogs(hwnd);
+  WriteControlDump(hwnd);
   static const bool wanted = DisplayWantedByEnvironment();
   if (!wanted || g_auto_open_tried.load() || TopWindowOf(hwnd) != hwnd) return;
   if (g_auto_open_tried.exchange(true)) return;
@@ -34,11 +38,15 @@ void BeginMove(HWND hwnd, UINT edge) { X11BeginMove(hwnd, edge); }
 bool Message(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
   if (msg != InputMessage()) return false;
   DeliverInput(hwnd);
+  WriteControlDumpsAfterInput(hwnd);
   *result = 0;
   return true;
 }
 
-void Painted(HWND hwnd) { X11WindowPainted(hwnd); }
+void Painted(HWND hwnd) {
+  WriteControlDumpIfChanged(hwnd);
+  X11WindowPainted(hwnd);
+}
 
 struct Registration {
   Registration() {

@@ -12,4 +12,15 @@ namespace qvp::display {
 // dialog_<id>.txt beside it: where its controls are on the top-level window.
 void SnapshotShownDialogs(HWND shown);
 
+// Tests only: with QV_CONTROLS_DIR set, the controls of the top-level window
+// of `window` (ids, classes, screen rectangles, states, texts) are written to
+// a file of that directory; WriteControlDumpsAfterInput does so for the window
+// that just took input and for those its input may have changed.
+void WriteControlDump(HWND window);
+void WriteControlDumpsAfterInput(HWND top);
+// A window was shown, hidden, moved or restacked (only noted: the window lock
+// may be held); the next paint on a thread writes its top-level window's file.
+void NoteWindowChanged();
+void WriteControlDumpIfChanged(HWND painted);
+
 }  // namespace qvp::display

@@ -97,7 +97,8 @@ std::vector<std::string> ScreenTest::Environment(const std::vector<std::string>&
                                        "QV_WINDOWS_DIR=" + home + "/windows",
                                        "QV_TEST=",
                                        "QV_HEADLESS=",
-                                       "QV_SNAPSHOT_DIR="};
+                                       "QV_SNAPSHOT_DIR=",
+                                       "QV_CONTROLS_DIR="};
   for (const std::string& entry : more) {
     std::erase_if(environment, [&](const std::string& mine) { return NameOf(mine) == NameOf(entry); });
     environment.push_back(entry);

@@ -53,7 +53,7 @@ class ScreenTest : public ::testing::Test {
 
   // The program's environment: its home, state, registry and Windows folders
   // in the test folder, debug output on, this server's display, and no
-  // snapshots; an entry of `more` replaces the one of the same name.
+  // snapshots nor control files; an entry of `more` replaces the one of the same name.
   std::vector<std::string> Environment(const std::vector<std::string>& more = {}) const;
   // Pictures dialogs into the folder "snapshots" as they first show.
   std::string Snapshots() const { return "QV_SNAPSHOT_DIR=" + Path("snapshots").string(); }
