@@ -37,6 +37,9 @@ class ApplyTest : public ::testing::Test {
     dir_.write("QUORVANE.INI", "[Defaults]\r\n");
     qvp::SetRegistryFile(dir_.file("registry").c_str());
     qvp::SetStateDirectory(dir_.file("state").c_str());
+    // snmpd's configuration folder of the test.
+    std::filesystem::create_directories(dir_.path() / "snmpd.conf.d");
+    setenv("QV_SNMPD_CONF_DIR", dir_.file("snmpd.conf.d").c_str(), 1);
     g_general = GeneralSheetState{};
     BuildAgentKeyPath(g_general.agentKeyPath, sizeof g_general.agentKeyPath);
     g_app.serviceMode = false;
@@ -58,6 +61,7 @@ class ApplyTest : public ::testing::Test {
     qvp::ResetVersionForTests();
     qvp::SetRegistryFile(nullptr);
     qvp::SetStateDirectory(nullptr);
+    unsetenv("QV_SNMPD_CONF_DIR");
     qv::SetProgramDirForTests(nullptr);
     FreeResourceCache();
     g_app.resourceModule = nullptr;
@@ -117,6 +121,41 @@ TEST_F(ApplyTest, RegisteringTakesTheFirstFreeNumberAndYesRestartsTheSnmpService
   GetPrivateProfileStringA("Defaults", "SNMP_Root", "<none>", root, sizeof root, GetIniPath());
   EXPECT_STRNE(root, "<none>");
   EXPECT_FALSE(QuitPosted());
+  // snmpd's snippet makes it the master of the agent's socket in the state folder.
+  const std::string snippet = dir_.read("snmpd.conf.d/quorvane.conf");
+  EXPECT_NE(snippet.find("master agentx\n"), std::string::npos) << snippet;
+  EXPECT_NE(snippet.find("agentXSocket " + dir_.file("state") + "/qvagent.sock\n"), std::string::npos) << snippet;
+  // The service "SNMP" runs the agent with snmpd.
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE snmp = OpenServiceA(manager, "SNMP", SERVICE_QUERY_CONFIG);
+  ASSERT_NE(snmp, nullptr);
+  alignas(QUERY_SERVICE_CONFIGA) char buffer[4096];
+  auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer);
+  DWORD needed = 0;
+  ASSERT_TRUE(QueryServiceConfigA(snmp, config, sizeof buffer, &needed));
+  EXPECT_NE(std::string(config->lpBinaryPathName).find("/qvagent\" --snmpd -x \"" + dir_.file("state") + "/qvagent.sock\""),
+            std::string::npos) << config->lpBinaryPathName;
+  CloseServiceHandle(snmp);
+  CloseServiceHandle(manager);
+}
+
+TEST_F(ApplyTest, ASnippetTheProgramMayNotWriteIsShownWithItsPlace) {
+  setenv("QV_SNMPD_CONF_DIR", dir_.file("no-such-folder").c_str(), 1);
+  ASSERT_TRUE(qvp::PreloadRegistry(
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents]\n"));
+  g_general.snmpRegistration = 0;
+  g_general.snmpChoice = 1;
+  qvp::PromptScript prompts;
+  prompts.ExpectMessageBox(dir_.file("no-such-folder") + "/quorvane.conf", IDOK);
+  prompts.ExpectMessageBox("restarted", IDNO);
+  ApplyServiceAndSnmpSettings(1);
+  EXPECT_EQ(prompts.Pending(), 0u);
+  const std::vector<qvp::PromptRecord> records = prompts.Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records[0].text.find("agentXSocket " + dir_.file("state") + "/qvagent.sock"), std::string::npos)
+      << records[0].text;
+  EXPECT_EQ(ReadSnmpRegistration(g_general.agentKeyPath), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no-such-folder"));
 }
 
 TEST_F(ApplyTest, AnSnmpServiceThatNeverStopsIsNotStartedAgain) {
@@ -186,7 +225,9 @@ TEST_F(ApplyTest, UnregisteringDeletesTheValueAndTheAgentKey) {
   g_general.snmpChoice = 0;
   qvp::PromptScript prompts;
   prompts.ExpectMessageBox("could not be opened", IDOK);  // no SNMP service in the manager
+  dir_.write("snmpd.conf.d/quorvane.conf", "master agentx\n");
   ApplyServiceAndSnmpSettings(1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
   EXPECT_EQ(Value(kAgentsPath, "4"), "<none>");
   EXPECT_EQ(Value(kAgentsPath, "1"), "a");
   EXPECT_EQ(Value(kAgentKey, "Pathname"), "<no key>");
