@@ -100,7 +100,7 @@ TEST_F(SnmpOnScreen, RegisteringAnswersTheProgramsVariablesAndUnregisteringTakes
   const std::filesystem::path snippet = Path("snmpd/conf.d/quorvane.conf");
 
   // The seventh page, SNMP: its box, OK, Yes.
-  ToggleOnTheSnmpPage(panel, 6);
+  ASSERT_NO_FATAL_FAILURE(ToggleOnTheSnmpPage(panel, 6));
   ASSERT_TRUE(WaitForFile(snippet));
   EXPECT_NE(root_.read("snmpd/conf.d/quorvane.conf").find("agentXSocket " + Path("home/state").string() + "/qvagent.sock"),
             std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(SnmpOnScreen, RegisteringAnswersTheProgramsVariablesAndUnregisteringTakes
   })) << answer << root_.read("home/state/services/SNMP.log");
 
   // The window opens on the SNMP page again: its box cleared, OK, Yes.
-  ToggleOnTheSnmpPage(panel, 0);
+  ASSERT_NO_FATAL_FAILURE(ToggleOnTheSnmpPage(panel, 0));
   EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists(snippet); }));
   EXPECT_TRUE(Eventually([&] {
     answer = Get();
