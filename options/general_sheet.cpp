@@ -113,8 +113,15 @@ int ReadSnmpRegistration(const char* agentKeyPath) {
 }
 
 std::string SnmpSnippetAdvice(const qvp::SnmpSetup& setup) {
-  return "Add these lines to " + setup.snippet_path + " (snmpd's configuration must include that folder) and restart snmpd:\n\n" +
-         setup.snippet_text;
+  std::string advice;
+  if (!setup.snippet_written)
+    advice += "Add these lines to " + setup.snippet_path + " and restart snmpd:\n\n" + setup.snippet_text;
+  if (!setup.include_missing_in.empty()) {
+    if (!advice.empty()) advice += "\n";
+    advice += "Add the line \"" + setup.include_line + "\" to " + setup.include_missing_in +
+              " so that snmpd reads " + setup.snippet_path + ", and restart snmpd.";
+  }
+  return advice;
 }
 
 BOOL HandleCommonPageNotify(HWND page, int index, const NMHDR* header) {

@@ -73,7 +73,7 @@ bool RegisterAgent() {
     if (!qvp::RegisterSnmpAgent(&setup)) {
       registered = false;
       MessageBoxA(g_app.mainPanel, setup.error.c_str(), kSnmpCaption, MB_OK | MB_ICONWARNING);
-    } else if (!setup.snippet_written) {
+    } else if (!setup.snippet_written || !setup.include_missing_in.empty()) {
       MessageBoxA(g_app.mainPanel, SnmpSnippetAdvice(setup).c_str(), kSnmpCaption, MB_OK | MB_ICONINFORMATION);
     }
   }

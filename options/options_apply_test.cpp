@@ -40,6 +40,8 @@ class ApplyTest : public ::testing::Test {
     // snmpd's configuration folder of the test.
     std::filesystem::create_directories(dir_.path() / "snmpd.conf.d");
     setenv("QV_SNMPD_CONF_DIR", dir_.file("snmpd.conf.d").c_str(), 1);
+    dir_.write("snmpd.conf", "includeDir " + dir_.file("snmpd.conf.d") + "/\n");
+    setenv("QV_SNMPD_CONF", dir_.file("snmpd.conf").c_str(), 1);
     g_general = GeneralSheetState{};
     BuildAgentKeyPath(g_general.agentKeyPath, sizeof g_general.agentKeyPath);
     g_app.serviceMode = false;
@@ -62,6 +64,7 @@ class ApplyTest : public ::testing::Test {
     qvp::SetRegistryFile(nullptr);
     qvp::SetStateDirectory(nullptr);
     unsetenv("QV_SNMPD_CONF_DIR");
+    unsetenv("QV_SNMPD_CONF");
     qv::SetProgramDirForTests(nullptr);
     FreeResourceCache();
     g_app.resourceModule = nullptr;
@@ -140,6 +143,7 @@ TEST_F(ApplyTest, RegisteringTakesTheFirstFreeNumberAndYesRestartsTheSnmpService
 }
 
 TEST_F(ApplyTest, ASnippetTheProgramMayNotWriteIsShownWithItsPlace) {
+  // Neither the snippet nor snmpd's line that reads its folder can be written.
   setenv("QV_SNMPD_CONF_DIR", dir_.file("no-such-folder").c_str(), 1);
   ASSERT_TRUE(qvp::PreloadRegistry(
       "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents]\n"));
@@ -154,6 +158,8 @@ TEST_F(ApplyTest, ASnippetTheProgramMayNotWriteIsShownWithItsPlace) {
   ASSERT_FALSE(records.empty());
   EXPECT_NE(records[0].text.find("agentXSocket " + dir_.file("state") + "/qvagent.sock"), std::string::npos)
       << records[0].text;
+  EXPECT_NE(records[0].text.find("\"includeDir " + dir_.file("no-such-folder") + "\" to " + dir_.file("snmpd.conf")),
+            std::string::npos) << records[0].text;
   EXPECT_EQ(ReadSnmpRegistration(g_general.agentKeyPath), 1);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no-such-folder"));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "kernel/environment.h"
@@ -32,6 +33,24 @@ std::string SnippetPath() {
   std::string folder = Env("QV_SNMPD_CONF_DIR");
   if (folder.empty()) folder = "/etc/snmp/snmpd.conf.d";
   return folder + "/" + kSnippetName;
+}
+
+std::string SnmpdConfig() {
+  const std::string configured = Env("QV_SNMPD_CONF");
+  return configured.empty() ? std::string("/etc/snmp/snmpd.conf") : configured;
+}
+
+// Whether the configuration has "includeDir <folder>" (a trailing slash allowed).
+bool IncludesFolder(const std::string& config, const std::string& folder) {
+  std::ifstream in(config);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string keyword, path;
+    words >> keyword >> path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (keyword == "includeDir" && path == folder) return true;
+  }
+  return false;
 }
 
 std::string SnippetText() {
@@ -89,6 +108,9 @@ SnmpSetup CurrentSnmpSetup() {
   setup.snippet_text = SnippetText();
   struct stat st {};
   setup.snippet_written = stat(setup.snippet_path.c_str(), &st) == 0;
+  const std::string folder = std::filesystem::path(setup.snippet_path).parent_path().string();
+  setup.include_line = "includeDir " + folder;
+  if (!IncludesFolder(SnmpdConfig(), folder)) setup.include_missing_in = SnmpdConfig();
   return setup;
 }
 

@@ -295,6 +295,10 @@ struct SnmpSetup {
   std::string snippet_path;
   std::string snippet_text;
   std::string error;             // why the snippet or the service could not be made
+  // snmpd's configuration file ($QV_SNMPD_CONF, else /etc/snmp/snmpd.conf)
+  // when it has no "includeDir" line for the snippet's folder; else empty.
+  std::string include_missing_in;
+  std::string include_line;      // the line it lacks
 };
 // Whether snmpd is installed.
 bool SnmpMasterInstalled();
