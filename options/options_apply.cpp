@@ -12,6 +12,7 @@
 #include "general_sheet.h"
 #include "option_window.h"
 #include "panel/later_parts.h"
+#include "program_paths.h"
 #include "res_text.h"
 #include "settings_keys.h"
 
@@ -70,7 +71,9 @@ bool RegisterAgent() {
   // not write is left to the user, who is told what to add and where.
   if (registered) {
     qvp::SnmpSetup setup;
-    if (!qvp::RegisterSnmpAgent(&setup)) {
+    char program[MAX_PATH];
+    MakeProgramPath(nullptr, "qvagent", program, sizeof program);
+    if (!qvp::RegisterSnmpAgent(program, &setup)) {
       registered = false;
       MessageBoxA(g_app.mainPanel, setup.error.c_str(), kSnmpCaption, MB_OK | MB_ICONWARNING);
     } else if (!setup.snippet_written || !setup.include_missing_in.empty()) {

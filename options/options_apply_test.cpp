@@ -357,3 +357,47 @@ TEST_F(ApplyTest, WhereSystemdRunsTheServiceIsAnEnabledStartedUnitUntilRemoved) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplyTest, WhereSystemdRunsSnmpIsSnmpdAndTheAgentAUnitOfItsOwn) {
+  QVTEST_REQUIRE_TOOL(qvp::test::SystemdPeer::Available(), "dbus and python3-dbusmock");
+  qvp::test::SystemdPeer peer;
+  ASSERT_TRUE(peer.Start(dir_.file("systemd"), {{"snmpd.service", "Simple Network Management Protocol (SNMP) Daemon.",
+                                                  "active", "running"}}));
+  ASSERT_TRUE(qvp::PreloadRegistry(
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents]\n"));
+  g_general.snmpRegistration = 0;
+  g_general.snmpChoice = 1;
+  dir_.write("qvagent", "#!/bin/sh\n");  // the agent in the program's directory
+  std::filesystem::permissions(dir_.path() / "qvagent", std::filesystem::perms::owner_all);
+  const std::string unit_file = peer.unit_dir() + "/QVAgent.service";
+  {
+    qvp::PromptScript prompts;
+    prompts.ExpectMessageBox("restarted", IDYES);
+    ApplyServiceAndSnmpSettings(1);
+    EXPECT_EQ(prompts.Pending(), 0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(unit_file));
+  const std::string unit = dir_.read("systemd/etc/systemd/system/QVAgent.service");
+  EXPECT_NE(unit.find("/qvagent\" \"-x\" \"" + dir_.file("state") + "/qvagent.sock\""), std::string::npos) << unit;
+  EXPECT_EQ(unit.find("--snmpd"), std::string::npos) << unit;  // snmpd is the machine's own
+  EXPECT_EQ(peer.Property("QVAgent.service", "UnitFileState"), "enabled");
+  EXPECT_EQ(peer.Property("QVAgent.service", "ActiveState"), "active");
+  EXPECT_EQ(peer.Property("snmpd.service", "ActiveState"), "active");  // stopped, then started again
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
+
+  g_general.snmpRegistration = 1;
+  g_general.snmpChoice = 0;
+  {
+    qvp::PromptScript prompts;
+    prompts.ExpectMessageBox("restarted", IDYES);
+    ApplyServiceAndSnmpSettings(1);
+    EXPECT_EQ(prompts.Pending(), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(unit_file));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
+  EXPECT_EQ(peer.Property("snmpd.service", "ActiveState"), "active");
+}
+
+}  // namespace

@@ -60,14 +60,9 @@ std::string SnippetText() {
          "agentXPerms 0660 0770\n";
 }
 
-std::string AgentProgram() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (self.parent_path() / "qvagent").string();
-}
-
 // The agent's service: "QVAgent" (a unit) where systemd runs, else "SNMP".
 const char* AgentServiceName() { return services::systemd::Runs() ? "QVAgent" : "SNMP"; }
+const char* AgentDisplayName() { return services::systemd::Runs() ? "Quorvane SNMP Agent" : "SNMP Service"; }
 
 // Creates the service, or changes its program when it exists.
 bool MakeService(const std::string& commandLine, bool boot, std::string* error) {
@@ -82,9 +77,9 @@ bool MakeService(const std::string& commandLine, bool boot, std::string* error) 
   if (service != nullptr) {
     made = ChangeServiceConfigA(service, SERVICE_WIN32_OWN_PROCESS, start, SERVICE_ERROR_NORMAL,
                                 commandLine.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                "SNMP Service") != FALSE;
+                                AgentDisplayName()) != FALSE;
   } else {
-    service = CreateServiceA(manager, AgentServiceName(), "SNMP Service", SERVICE_ALL_ACCESS,
+    service = CreateServiceA(manager, AgentServiceName(), AgentDisplayName(), SERVICE_ALL_ACCESS,
                              SERVICE_WIN32_OWN_PROCESS, start, SERVICE_ERROR_NORMAL, commandLine.c_str(), nullptr,
                              nullptr, nullptr, nullptr, nullptr);
     made = service != nullptr;
@@ -114,7 +109,7 @@ SnmpSetup CurrentSnmpSetup() {
   return setup;
 }
 
-bool RegisterSnmpAgent(SnmpSetup* setup) {
+bool RegisterSnmpAgent(const char* agent_program, SnmpSetup* setup) {
   *setup = CurrentSnmpSetup();
   std::error_code ignored;
   std::filesystem::create_directories(StateDirectory(), ignored);
@@ -132,7 +127,7 @@ bool RegisterSnmpAgent(SnmpSetup* setup) {
   // Where systemd runs, snmpd is the machine's unit and the agent a unit of
   // its own; elsewhere one service runs both.
   const bool systemd = services::systemd::Runs();
-  std::string line = "\"" + AgentProgram() + "\"" + (systemd ? "" : " --snmpd") + " -x \"" + SnmpAgentSocket() + "\"";
+  std::string line = "\"" + std::string(agent_program) + "\"" + (systemd ? "" : " --snmpd") + " -x \"" + SnmpAgentSocket() + "\"";
   std::string error;
   if (!MakeService(line, systemd, &error)) {
     setup->error = error;

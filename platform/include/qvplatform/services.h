@@ -281,8 +281,7 @@ std::string StateDirectory();
 // or the database cannot be written.
 bool SetSimulatedServiceState(const char* name, DWORD state, const char* display_name = nullptr);
 
-// The program's SNMP agent and the system's snmpd. The agent, qvagent (next
-// to the running program), is an AgentX subagent on <state>/qvagent.sock;
+// The program's SNMP agent and the system's snmpd. The agent, qvagent, is an AgentX subagent on <state>/qvagent.sock;
 // snmpd becomes its master through a snippet of its configuration folder,
 // $QV_SNMPD_CONF_DIR, else /etc/snmp/snmpd.conf.d, named "quorvane.conf".
 // Where systemd runs, the service "SNMP" is snmpd.service and the agent is the
@@ -303,10 +302,11 @@ struct SnmpSetup {
 // Whether snmpd is installed.
 bool SnmpMasterInstalled();
 std::string SnmpAgentSocket();
-// Writes the snippet and makes the agent's service. False when the service
-// could not be made; a snippet that could not be written leaves
+// Writes the snippet and makes the agent's service, which runs
+// `agent_program` (qvagent in the program's directory). False when the
+// service could not be made; a snippet that could not be written leaves
 // snippet_written false (the user adds snippet_text at snippet_path).
-bool RegisterSnmpAgent(SnmpSetup* setup);
+bool RegisterSnmpAgent(const char* agent_program, SnmpSetup* setup);
 // Removes the snippet and the agent's own service ("QVAgent" where systemd runs).
 bool UnregisterSnmpAgent(SnmpSetup* setup);
 // The setup as it stands (snippet_written: the snippet exists).
