@@ -136,8 +136,8 @@ TEST_F(ApplyTest, RegisteringTakesTheFirstFreeNumberAndYesRestartsTheSnmpService
   auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer);
   DWORD needed = 0;
   ASSERT_TRUE(QueryServiceConfigA(snmp, config, sizeof buffer, &needed));
-  EXPECT_NE(std::string(config->lpBinaryPathName).find("/qvagent\" --snmpd -x \"" + dir_.file("state") + "/qvagent.sock\""),
-            std::string::npos) << config->lpBinaryPathName;
+  const std::string wanted = "/qvagent\" --snmpd -x \"" + dir_.file("state") + "/qvagent.sock\"";
+  EXPECT_NE(std::string(config->lpBinaryPathName).find(wanted), std::string::npos) << config->lpBinaryPathName;
   CloseServiceHandle(snmp);
   CloseServiceHandle(manager);
 }

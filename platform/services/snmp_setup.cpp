@@ -127,7 +127,8 @@ bool RegisterSnmpAgent(const char* agent_program, SnmpSetup* setup) {
   // Where systemd runs, snmpd is the machine's unit and the agent a unit of
   // its own; elsewhere one service runs both.
   const bool systemd = services::systemd::Runs();
-  std::string line = "\"" + std::string(agent_program) + "\"" + (systemd ? "" : " --snmpd") + " -x \"" + SnmpAgentSocket() + "\"";
+  const std::string line = "\"" + std::string(agent_program) + "\"" + (systemd ? "" : " --snmpd") + " -x \"" +
+                           SnmpAgentSocket() + "\"";
   std::string error;
   if (!MakeService(line, systemd, &error)) {
     setup->error = error;

@@ -102,8 +102,8 @@ TEST_F(SnmpOnScreen, RegisteringAnswersTheProgramsVariablesAndUnregisteringTakes
   // The seventh page, SNMP: its box, OK, Yes.
   ASSERT_NO_FATAL_FAILURE(ToggleOnTheSnmpPage(panel, 6));
   ASSERT_TRUE(WaitForFile(snippet));
-  EXPECT_NE(root_.read("snmpd/conf.d/quorvane.conf").find("agentXSocket " + Path("home/state").string() + "/qvagent.sock"),
-            std::string::npos);
+  const std::string socketLine = "agentXSocket " + Path("home/state").string() + "/qvagent.sock";
+  EXPECT_NE(root_.read("snmpd/conf.d/quorvane.conf").find(socketLine), std::string::npos);
   std::string answer;
   EXPECT_TRUE(Eventually([&] {
     answer = Get();
