@@ -182,7 +182,6 @@ void SendTraps(int fd, void*) {
   }
 }
 
-
 // snmpd in the foreground, logging to our standard error; -1 when it did not start.
 pid_t StartMaster() {
   const char* configured = std::getenv("QV_SNMPD");
