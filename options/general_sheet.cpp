@@ -112,6 +112,18 @@ int ReadSnmpRegistration(const char* agentKeyPath) {
   return state;
 }
 
+std::string SnmpSnippetAdvice(const qvp::SnmpSetup& setup) {
+  std::string advice;
+  if (!setup.snippet_written)
+    advice += "Add these lines to " + setup.snippet_path + " and restart snmpd:\n\n" + setup.snippet_text;
+  if (!setup.include_missing_in.empty()) {
+    if (!advice.empty()) advice += "\n";
+    advice += "Add the line \"" + setup.include_line + "\" to " + setup.include_missing_in +
+              " so that snmpd reads " + setup.snippet_path + ", and restart snmpd.";
+  }
+  return advice;
+}
+
 BOOL HandleCommonPageNotify(HWND page, int index, const NMHDR* header) {
   switch (header->code) {
     case PSN_HELP:
@@ -159,6 +171,13 @@ HWND CreateGeneralOptionSheet(HWND frame, HBITMAP* bitmap, RECT* bitmapPart, cha
   g_general.runAsService = g_app.serviceMode;
   g_general.accountChanged = false;
   BuildAgentKeyPath(g_general.agentKeyPath, sizeof g_general.agentKeyPath);
+  // With snmpd on this machine the agents' key exists, so the SNMP page is offered.
+  if (qvp::SnmpMasterInstalled()) {
+    HKEY agents = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kExtensionAgentsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &agents,
+                        nullptr) == ERROR_SUCCESS)
+      RegCloseKey(agents);
+  }
   g_general.snmpRegistration = ReadSnmpRegistration(g_general.agentKeyPath);
   g_general.snmpChoice = g_general.snmpRegistration == 1 ? 1 : 0;
   g_general.ok = false;

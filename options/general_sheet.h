@@ -3,6 +3,8 @@
 // window closes.
 #pragma once
 
+#include <string>
+
 #include "qvplatform.h"
 
 inline constexpr int kGeneralPageCount = 7;
@@ -28,6 +30,8 @@ void BuildAgentKeyPath(char* out, size_t outSize);
 // The value under ExtensionAgents naming the agent key: -1 when the key is
 // missing (SNMP not installed), 0 not registered, 1 registered.
 int ReadSnmpRegistration(const char* agentKeyPath);
+// What the user adds to snmpd's configuration, and where, when the program may not.
+std::string SnmpSnippetAdvice(const qvp::SnmpSetup& setup);
 
 // Builds the sheet inside the Options frame: label "General", title "General
 // Options", the module's bitmap and its part. Null when it cannot be made.

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+
 #include "app_globals.h"
 #include "general_sheet.h"
 #include "option_window.h"
 #include "panel/later_parts.h"
+#include "program_paths.h"
 #include "res_text.h"
 #include "settings_keys.h"
 
@@ -64,6 +67,19 @@ bool RegisterAgent() {
       RegCloseKey(agents);
     }
   }
+  // snmpd's snippet and the agent's service "SNMP"; a snippet the program may
+  // not write is left to the user, who is told what to add and where.
+  if (registered) {
+    qvp::SnmpSetup setup;
+    char program[MAX_PATH];
+    MakeProgramPath(nullptr, "qvagent", program, sizeof program);
+    if (!qvp::RegisterSnmpAgent(program, &setup)) {
+      registered = false;
+      MessageBoxA(g_app.mainPanel, setup.error.c_str(), kSnmpCaption, MB_OK | MB_ICONWARNING);
+    } else if (!setup.snippet_written || !setup.include_missing_in.empty()) {
+      MessageBoxA(g_app.mainPanel, SnmpSnippetAdvice(setup).c_str(), kSnmpCaption, MB_OK | MB_ICONINFORMATION);
+    }
+  }
   if (!registered) Show(32147, kSnmpCaption, MB_OK | MB_ICONWARNING);
   WriteIniText(ini::kDefaults, ini::kSnmpRoot, g_snmpOid);
   return registered;
@@ -90,6 +106,13 @@ bool UnregisterAgent() {
     }
     RegCloseKey(agents);
     if (removed) RegDeleteKeyA(HKEY_LOCAL_MACHINE, g_general.agentKeyPath);
+  }
+  if (removed) {
+    qvp::SnmpSetup setup;
+    if (!qvp::UnregisterSnmpAgent(&setup)) {
+      const std::string text = "Remove " + setup.snippet_path + " (" + setup.error + ").";
+      MessageBoxA(g_app.mainPanel, text.c_str(), kSnmpCaption, MB_OK | MB_ICONWARNING);
+    }
   }
   if (!removed) Show(32148, kSnmpCaption, MB_OK | MB_ICONWARNING);
   return removed;

@@ -37,6 +37,11 @@ class ApplyTest : public ::testing::Test {
     dir_.write("QUORVANE.INI", "[Defaults]\r\n");
     qvp::SetRegistryFile(dir_.file("registry").c_str());
     qvp::SetStateDirectory(dir_.file("state").c_str());
+    // snmpd's configuration folder of the test.
+    std::filesystem::create_directories(dir_.path() / "snmpd.conf.d");
+    setenv("QV_SNMPD_CONF_DIR", dir_.file("snmpd.conf.d").c_str(), 1);
+    dir_.write("snmpd.conf", "includeDir " + dir_.file("snmpd.conf.d") + "/\n");
+    setenv("QV_SNMPD_CONF", dir_.file("snmpd.conf").c_str(), 1);
     g_general = GeneralSheetState{};
     BuildAgentKeyPath(g_general.agentKeyPath, sizeof g_general.agentKeyPath);
     g_app.serviceMode = false;
@@ -58,6 +63,8 @@ class ApplyTest : public ::testing::Test {
     qvp::ResetVersionForTests();
     qvp::SetRegistryFile(nullptr);
     qvp::SetStateDirectory(nullptr);
+    unsetenv("QV_SNMPD_CONF_DIR");
+    unsetenv("QV_SNMPD_CONF");
     qv::SetProgramDirForTests(nullptr);
     FreeResourceCache();
     g_app.resourceModule = nullptr;
@@ -117,6 +124,44 @@ TEST_F(ApplyTest, RegisteringTakesTheFirstFreeNumberAndYesRestartsTheSnmpService
   GetPrivateProfileStringA("Defaults", "SNMP_Root", "<none>", root, sizeof root, GetIniPath());
   EXPECT_STRNE(root, "<none>");
   EXPECT_FALSE(QuitPosted());
+  // snmpd's snippet makes it the master of the agent's socket in the state folder.
+  const std::string snippet = dir_.read("snmpd.conf.d/quorvane.conf");
+  EXPECT_NE(snippet.find("master agentx\n"), std::string::npos) << snippet;
+  EXPECT_NE(snippet.find("agentXSocket " + dir_.file("state") + "/qvagent.sock\n"), std::string::npos) << snippet;
+  // The service "SNMP" runs the agent with snmpd.
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE snmp = OpenServiceA(manager, "SNMP", SERVICE_QUERY_CONFIG);
+  ASSERT_NE(snmp, nullptr);
+  alignas(QUERY_SERVICE_CONFIGA) char buffer[4096];
+  auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer);
+  DWORD needed = 0;
+  ASSERT_TRUE(QueryServiceConfigA(snmp, config, sizeof buffer, &needed));
+  const std::string wanted = "/qvagent\" --snmpd -x \"" + dir_.file("state") + "/qvagent.sock\"";
+  EXPECT_NE(std::string(config->lpBinaryPathName).find(wanted), std::string::npos) << config->lpBinaryPathName;
+  CloseServiceHandle(snmp);
+  CloseServiceHandle(manager);
+}
+
+TEST_F(ApplyTest, ASnippetTheProgramMayNotWriteIsShownWithItsPlace) {
+  // Neither the snippet nor snmpd's line that reads its folder can be written.
+  setenv("QV_SNMPD_CONF_DIR", dir_.file("no-such-folder").c_str(), 1);
+  ASSERT_TRUE(qvp::PreloadRegistry(
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents]\n"));
+  g_general.snmpRegistration = 0;
+  g_general.snmpChoice = 1;
+  qvp::PromptScript prompts;
+  prompts.ExpectMessageBox(dir_.file("no-such-folder") + "/quorvane.conf", IDOK);
+  prompts.ExpectMessageBox("restarted", IDNO);
+  ApplyServiceAndSnmpSettings(1);
+  EXPECT_EQ(prompts.Pending(), 0u);
+  const std::vector<qvp::PromptRecord> records = prompts.Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records[0].text.find("agentXSocket " + dir_.file("state") + "/qvagent.sock"), std::string::npos)
+      << records[0].text;
+  EXPECT_NE(records[0].text.find("\"includeDir " + dir_.file("no-such-folder") + "\" to " + dir_.file("snmpd.conf")),
+            std::string::npos) << records[0].text;
+  EXPECT_EQ(ReadSnmpRegistration(g_general.agentKeyPath), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no-such-folder"));
 }
 
 TEST_F(ApplyTest, AnSnmpServiceThatNeverStopsIsNotStartedAgain) {
@@ -186,7 +231,9 @@ TEST_F(ApplyTest, UnregisteringDeletesTheValueAndTheAgentKey) {
   g_general.snmpChoice = 0;
   qvp::PromptScript prompts;
   prompts.ExpectMessageBox("could not be opened", IDOK);  // no SNMP service in the manager
+  dir_.write("snmpd.conf.d/quorvane.conf", "master agentx\n");
   ApplyServiceAndSnmpSettings(1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
   EXPECT_EQ(Value(kAgentsPath, "4"), "<none>");
   EXPECT_EQ(Value(kAgentsPath, "1"), "a");
   EXPECT_EQ(Value(kAgentKey, "Pathname"), "<no key>");
@@ -307,6 +354,50 @@ TEST_F(ApplyTest, WhereSystemdRunsTheServiceIsAnEnabledStartedUnitUntilRemoved) 
   EXPECT_FALSE(std::filesystem::exists(unit_file));
   EXPECT_EQ(peer.Property("Quorvane40.service", "UnitFileState"), "disabled");
   EXPECT_TRUE(QuitPosted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplyTest, WhereSystemdRunsSnmpIsSnmpdAndTheAgentAUnitOfItsOwn) {
+  QVTEST_REQUIRE_TOOL(qvp::test::SystemdPeer::Available(), "dbus and python3-dbusmock");
+  qvp::test::SystemdPeer peer;
+  ASSERT_TRUE(peer.Start(dir_.file("systemd"), {{"snmpd.service", "Simple Network Management Protocol (SNMP) Daemon.",
+                                                  "active", "running"}}));
+  ASSERT_TRUE(qvp::PreloadRegistry(
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents]\n"));
+  g_general.snmpRegistration = 0;
+  g_general.snmpChoice = 1;
+  dir_.write("qvagent", "#!/bin/sh\n");  // the agent in the program's directory
+  std::filesystem::permissions(dir_.path() / "qvagent", std::filesystem::perms::owner_all);
+  const std::string unit_file = peer.unit_dir() + "/QVAgent.service";
+  {
+    qvp::PromptScript prompts;
+    prompts.ExpectMessageBox("restarted", IDYES);
+    ApplyServiceAndSnmpSettings(1);
+    EXPECT_EQ(prompts.Pending(), 0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(unit_file));
+  const std::string unit = dir_.read("systemd/etc/systemd/system/QVAgent.service");
+  EXPECT_NE(unit.find("/qvagent\" \"-x\" \"" + dir_.file("state") + "/qvagent.sock\""), std::string::npos) << unit;
+  EXPECT_EQ(unit.find("--snmpd"), std::string::npos) << unit;  // snmpd is the machine's own
+  EXPECT_EQ(peer.Property("QVAgent.service", "UnitFileState"), "enabled");
+  EXPECT_EQ(peer.Property("QVAgent.service", "ActiveState"), "active");
+  EXPECT_EQ(peer.Property("snmpd.service", "ActiveState"), "active");  // stopped, then started again
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
+
+  g_general.snmpRegistration = 1;
+  g_general.snmpChoice = 0;
+  {
+    qvp::PromptScript prompts;
+    prompts.ExpectMessageBox("restarted", IDYES);
+    ApplyServiceAndSnmpSettings(1);
+    EXPECT_EQ(prompts.Pending(), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(unit_file));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
+  EXPECT_EQ(peer.Property("snmpd.service", "ActiveState"), "active");
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ class OptionsTest : public ::testing::Test {
     std::ofstream(dir_.path() / "pam.d" / "quorvane") << "auth required pam_deny.so\n";
     setenv("PAM_WRAPPER", "1", 1);
     setenv("PAM_WRAPPER_SERVICE_DIR", (dir_.path() / "pam.d").c_str(), 1);
+    // snmpd's configuration of the test: registering SNMP writes there.
+    std::filesystem::create_directories(dir_.path() / "snmpd.conf.d");
+    dir_.write("snmpd.conf", "includeDir " + dir_.file("snmpd.conf.d") + "\n");
+    setenv("QV_SNMPD_CONF_DIR", dir_.file("snmpd.conf.d").c_str(), 1);
+    setenv("QV_SNMPD_CONF", dir_.file("snmpd.conf").c_str(), 1);
     char password[kScrambledDigits + 1];
     ASSERT_TRUE(EncodeServicePassword("oldpass", password, sizeof password));
     ini_ = std::string("[Defaults]\r\nUsername=olduser\r\nPassword=") + password +
@@ -132,6 +137,8 @@ class OptionsTest : public ::testing::Test {
     qvp::SetLogonPrivilegeMissingForTests(false);
     unsetenv("PAM_WRAPPER");
     unsetenv("PAM_WRAPPER_SERVICE_DIR");
+    unsetenv("QV_SNMPD_CONF_DIR");
+    unsetenv("QV_SNMPD_CONF");
     qvp::ResetVersionForTests();
     qvp::SetProcessLauncher(nullptr);
     qvp::SetRegistryFile(nullptr);
@@ -258,6 +265,7 @@ TEST_F(OptionsTest, AUserChangesEveryPageAndOkWritesEachKey) {
   EXPECT_EQ(Key("Defaults", "WebNoReports"), "-10");
   EXPECT_EQ(Key("Defaults", "WebLogging"), "1");
   EXPECT_EQ(Key("Defaults", "WebAllowReport"), "0");
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "snmpd.conf.d" / "quorvane.conf"));
   EXPECT_EQ(Key("Defaults", "KeepMe"), "1");
   EXPECT_EQ(g_closeCalls, std::vector<int>{1});
   // The agent is registered under the first free number.

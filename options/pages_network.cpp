@@ -425,6 +425,10 @@ INT_PTR CALLBACK SnmpOptionsDlg(HWND page, UINT message, WPARAM, LPARAM lParam) 
       } else {
         char text[kResTextMax + 1];
         SetDlgItemTextA(page, 1147, LoadResText(32153, text, sizeof text));
+        // Registered, but snmpd does not read the snippet yet: what to add and where.
+        const qvp::SnmpSetup setup = qvp::CurrentSnmpSetup();
+        if (g_general.snmpRegistration == 1 && (!setup.snippet_written || !setup.include_missing_in.empty()))
+          SetDlgItemTextA(page, 1147, SnmpSnippetAdvice(setup).c_str());
         CheckDlgButton(page, 1148, g_general.snmpRegistration == 1 ? BST_CHECKED : BST_UNCHECKED);
       }
       return TRUE;

@@ -3,7 +3,12 @@
 // checks the communities (sets only through its write community) and sends
 // the traps on to their sinks.
 //
-//   qvagent [-x agentx-socket] [-r root]
+//   qvagent [--snmpd] [-x agentx-socket] [-r root]
+//
+// With --snmpd (the layer's service "SNMP" where systemd does not run) it
+// also runs snmpd, its master, as its child in the foreground: $QV_SNMPD,
+// else /usr/sbin/snmpd; with $QV_SNMPD_CONF that file alone is its
+// configuration. snmpd ends with the agent.
 //
 // root.K.0 is the program's variable "K.0": 2.0 and 3.0 are OCTET STRINGs,
 // 4.0 and 5.0 INTEGERs; 4.0 alone is writable, with 1 or 2. A trap of the
@@ -14,10 +19,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -174,6 +182,32 @@ void SendTraps(int fd, void*) {
   }
 }
 
+// snmpd in the foreground, logging to our standard error; -1 when it did not start.
+pid_t StartMaster() {
+  const char* configured = std::getenv("QV_SNMPD");
+  std::string program = configured != nullptr && *configured != 0 ? configured : "/usr/sbin/snmpd";
+  std::vector<std::string> args = {program, "-f", "-Le"};
+  if (const char* conf = std::getenv("QV_SNMPD_CONF"); conf != nullptr && *conf != 0) {
+    args.insert(args.end(), {"-C", "-c", conf});
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "qvagent: cannot start %s\n", program.c_str());
+    return -1;
+  }
+  return pid;
+}
+
+void StopMaster(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
 int RunAgent(const std::string& socket) {
   netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 1);
   if (!socket.empty()) netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_X_SOCKET, socket.c_str());
@@ -212,13 +246,16 @@ int RunAgent(const std::string& socket) {
 int main(int argc, char** argv) {
   std::string socket;
   std::string root;
+  bool master = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-x") == 0 && i + 1 < argc) {
       socket = argv[++i];
     } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
       root = argv[++i];
+    } else if (std::strcmp(argv[i], "--snmpd") == 0) {
+      master = true;
     } else if (std::strncmp(argv[i], "--qv-service", 12) != 0) {
-      std::fprintf(stderr, "usage: qvagent [-x agentx-socket] [-r root]\n");
+      std::fprintf(stderr, "usage: qvagent [--snmpd] [-x agentx-socket] [-r root]\n");
       return 2;
     }
   }
@@ -232,11 +269,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   signal(SIGPIPE, SIG_IGN);
-  const int service = qvagent::RunAsService(argc, argv, [&] { return RunAgent(socket); }, [] { OnSignal(0); });
+  const auto run = [&] {
+    const pid_t snmpd = master ? StartMaster() : -1;
+    if (master && snmpd < 0) return 1;
+    const int result = RunAgent(socket);
+    StopMaster(snmpd);
+    return result;
+  };
+  const int service = qvagent::RunAsService(argc, argv, run, [] { OnSignal(0); });
   if (service >= 0) return service;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  return RunAgent(socket);
+  return run();
 }

@@ -216,7 +216,8 @@ DWORD OpenManager(DWORD access, std::shared_ptr<ScObject>* manager) {
 }
 
 DWORD OpenService(const ScObject& manager, const char* name, std::shared_ptr<ScObject>* service) {
-  const std::string unit = UnitName(name);
+  // The SNMP service is the machine's snmpd.
+  const std::string unit = strcasecmp(name, "SNMP") == 0 ? std::string("snmpd.service") : UnitName(name);
   if (unit.empty()) return ERROR_INVALID_NAME;
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<Bus> bus = manager.links->For(unit, &error);

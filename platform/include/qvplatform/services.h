@@ -281,4 +281,35 @@ std::string StateDirectory();
 // or the database cannot be written.
 bool SetSimulatedServiceState(const char* name, DWORD state, const char* display_name = nullptr);
 
+// The program's SNMP agent and the system's snmpd. The agent, qvagent, is an AgentX subagent on <state>/qvagent.sock;
+// snmpd becomes its master through a snippet of its configuration folder,
+// $QV_SNMPD_CONF_DIR, else /etc/snmp/snmpd.conf.d, named "quorvane.conf".
+// Where systemd runs, the service "SNMP" is snmpd.service and the agent is the
+// service "QVAgent" (a unit of its own, started at boot). Elsewhere the
+// layer's service "SNMP" runs qvagent with snmpd as its child ($QV_SNMPD,
+// else /usr/sbin/snmpd, in the foreground; with $QV_SNMPD_CONF it reads that
+// file alone).
+struct SnmpSetup {
+  bool snippet_written = false;  // the snippet is in place
+  std::string snippet_path;
+  std::string snippet_text;
+  std::string error;             // why the snippet or the service could not be made
+  // snmpd's configuration file ($QV_SNMPD_CONF, else /etc/snmp/snmpd.conf)
+  // when it has no "includeDir" line for the snippet's folder; else empty.
+  std::string include_missing_in;
+  std::string include_line;      // the line it lacks
+};
+// Whether snmpd is installed.
+bool SnmpMasterInstalled();
+std::string SnmpAgentSocket();
+// Writes the snippet and makes the agent's service, which runs
+// `agent_program` (qvagent in the program's directory). False when the
+// service could not be made; a snippet that could not be written leaves
+// snippet_written false (the user adds snippet_text at snippet_path).
+bool RegisterSnmpAgent(const char* agent_program, SnmpSetup* setup);
+// Removes the snippet and the agent's own service ("QVAgent" where systemd runs).
+bool UnregisterSnmpAgent(SnmpSetup* setup);
+// The setup as it stands (snippet_written: the snippet exists).
+SnmpSetup CurrentSnmpSetup();
+
 }  // namespace qvp
