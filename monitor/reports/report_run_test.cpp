@@ -249,12 +249,12 @@ TEST_F(ReportRunTest, ForegroundReportAnswersEveryTokenFromTheStatisticsOfTheLog
       {"Var_Alert_Host_Name", "BOX"},
       {"Var_Alert_Date_And_Time", "Sun, Sep 9, 2001 at 02:30:00"},
       {"Var_Alert_Timeframe", "All of log"},
-      {"Var_Alert_Downtime", "15 minutes "},
+      {"Var_Alert_Downtime", "15 minutes"},
       {"Var_Alert_Downtime_in_Percent", "36"},
-      {"Var_Alert_Min_Downtime", "5 minutes "},
-      {"Var_Alert_Max_Downtime", "10 minutes "},
+      {"Var_Alert_Min_Downtime", "5 minutes"},
+      {"Var_Alert_Max_Downtime", "10 minutes"},
       {"Var_Alert_Average_Downtime", "7 minutes 30 seconds"},
-      {"Var_Alert_Min_Uptime", "1 minutes 30 seconds"},
+      {"Var_Alert_Min_Uptime", "1 minute 30 seconds"},
       {"Var_Alert_Max_Uptime", "14 minutes 50 seconds"},
       {"Var_Alert_Average_Uptime", "8 minutes 46 seconds"},
       {"Var_Alert_Total_Alerts", ""},
@@ -319,7 +319,11 @@ TEST_F(ReportRunTest, TokensOfAnEventWithoutACurrentEventAreRetrievalErrors) {
   EXPECT_EQ(SummaryTokenId("VAR_ALERT_PROFILE_NAME"), 2);
   EXPECT_EQ(SummaryTokenId("Var_Alert_Recovery_Text"), 46);
   EXPECT_EQ(SummaryTokenId(""), -1);
-  EXPECT_EQ(DurationText(3725), "1 hours 2 minutes 5 seconds");
+  for (const auto& [seconds, text] : std::vector<std::pair<int64_t, std::string>>{
+           {3725, "1 hour 2 minutes 5 seconds"}, {241, "4 minutes 1 second"}, {7200, "2 hours"},
+           {3660, "1 hour 1 minute"}, {1, "1 second"}, {0, "0"}}) {
+    EXPECT_EQ(DurationText(seconds), text) << seconds;
+  }
   EXPECT_EQ(PercentText(int64_t{3} << 40, int64_t{3} << 40, int64_t{1} << 40), "75");  // no 32-bit overflow
 }
 
