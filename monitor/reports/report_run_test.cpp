@@ -378,6 +378,56 @@ TEST_F(ReportRunTest, ScheduledFailuresGoToTheLogNeverABox) {
   EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
 }
 
+// What a person reads names every path as this machine writes it: no '\',
+// no drive letter where the drive map has one. The stored target stays as written.
+TEST_F(ReportRunTest, MessagesNamePathsAsThisMachineWritesThem) {
+  Profile("lert0000.amp", "Web server", "h1");
+  Start();
+  UseFakeEngine();
+  dir_.write("blocker", "a file where a folder should be");
+  ASSERT_TRUE(qvp::SetDriveMapping('Q', dir_.dir().c_str()));
+  ReportRequestWithReport run{};
+  run.request.profile = rows_[0];
+  run.request.report = &run.report;
+  run.request.scheduled = 1;
+  std::strcpy(run.request.logPath, QVUI_GetScheduleLogFilename(nullptr));
+  run.report.reportType = 1;
+  struct Site {
+    const char* name;
+    const char* saveTo;
+    int engineResult;
+    bool usableLog;
+    const char* says;
+  };
+  const Site sites[] = {
+      {"status log without entries", "r.htm", 0, false, "No applicable entries found in the status log"},
+      {"report file not made, drive target", "Q:\\out\\r.htm", 1, true, "Could not create the report file"},
+      {"report file not made, report directory", "r.htm", 9, true, "Could not create the report file"},
+      {"report directory not made", "Q:\\blocker\\sub\\r.htm", 0, true, "could not be created!"},
+  };
+  for (const Site& site : sites) {
+    log_.clear();
+    if (site.usableLog) {
+      Status(kT, "STATUS", "UP");
+      Status(kT + 5, "STATUS", "UP");
+    } else {
+      Status(kT, "STATUS", "UP", "999");
+    }
+    g_engine.result = site.engineResult;
+    std::strcpy(run.report.saveTo, site.saveTo);
+    const size_t before = SchedulerLog().size();
+    RunAlertReportDialog(nullptr, &run.request);
+    const std::string added = SchedulerLog().substr(before);
+    EXPECT_NE(added.find(site.says), std::string::npos) << site.name << ": " << added;
+    EXPECT_EQ(added.find('\\'), std::string::npos) << site.name << ": " << added;
+    EXPECT_EQ(added.find("Q:"), std::string::npos) << site.name << ": " << added;
+    EXPECT_STREQ(run.report.saveTo, site.saveTo) << site.name;
+  }
+  g_engine.result = 0;
+  qvp::SetDriveMapping('Q', nullptr);
+  EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
+}
+
 TEST_F(ReportRunTest, BackgroundReportAnswersFromTheDeviceSnapshot) {
   Profile("lert0000.amp", "Web server", "h1");
   Profile("lert0001.amp", "Mail server", "h2");
