@@ -30,7 +30,8 @@ int ShowResMessage(HWND owner, UINT textId, UINT icon, const char* fileText) {
   LoadResText(textId, pattern, sizeof pattern);
   char text[kResTextMax + MAX_PATH + 1];
   if (fileText != nullptr) {
-    FormatWithText(text, sizeof text, pattern, fileText);
+    // The file is named as this machine writes paths.
+    FormatWithText(text, sizeof text, pattern, qvp::DisplayPath(fileText).c_str());
   } else {
     CopyText(text, sizeof text, pattern);
   }

@@ -76,7 +76,7 @@ bool EnsureReportDirectory(HWND owner, const char* reportPath, bool quiet) {
   if (directory.empty() || DirectoryExists(directory)) return true;
 
   if (!quiet) {
-    std::string question = "The report directory\r\n" + directory +
+    std::string question = "The report directory\r\n" + qvp::DisplayPath(directory.c_str()) +
                            "\r\ndoes not exist.\r\nDo you want to create it?";
     if (MessageBoxA(owner, question.c_str(), kReportCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       return false;
@@ -92,7 +92,8 @@ bool EnsureReportDirectory(HWND owner, const char* reportPath, bool quiet) {
   if (CreateDirectoryA(directory.c_str(), nullptr)) return true;
   // Asked to be quiet (no user to answer), the caller tells of the failure in its own way.
   if (!quiet) {
-    const std::string failure = "The report directory " + directory + " could not be created!";
+    const std::string failure =
+        "The report directory " + qvp::DisplayPath(directory.c_str()) + " could not be created!";
     MessageBoxA(owner, failure.c_str(), kReportCaption, MB_OK | MB_ICONERROR);
   }
   return false;

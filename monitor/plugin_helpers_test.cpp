@@ -93,6 +93,12 @@ class ReportDirectoryTest : public ::testing::Test {
     qvp::SetDriveMapping('Q', nullptr);
     EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
   }
+  // The folder that Q: maps to, as a Linux path without a closing '/'.
+  std::string Root() const {
+    std::string root = dir_.path().string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+  }
   qvtest::TempDir dir_{"qvreports"};
 };
 
@@ -107,7 +113,8 @@ TEST_F(ReportDirectoryTest, QuietCreationMakesEveryLevel) {
 TEST_F(ReportDirectoryTest, TheUserIsAskedFirst) {
   qvp::PromptScript prompts;
   prompts.ExpectMessageBox("does not exist", IDNO);
-  prompts.ExpectMessageBox("Q:\\x\\y\r\ndoes not exist", IDYES);
+  // The question names the folder as this machine writes it, not as stored.
+  prompts.ExpectMessageBox(Root() + "/x/y\r\ndoes not exist", IDYES);
   EXPECT_FALSE(EnsureReportDirectory(nullptr, "Q:\\x\\y\\r.htm", false));
   EXPECT_FALSE(dir_.exists("x"));
   EXPECT_TRUE(EnsureReportDirectory(nullptr, "Q:\\x\\y\\r.htm", false));
@@ -122,7 +129,7 @@ TEST_F(ReportDirectoryTest, AFailedCreationIsToldToTheUserButNotWhenQuiet) {
   EXPECT_FALSE(EnsureReportDirectory(nullptr, "Q:\\file\\sub\\r.htm", true));
   EXPECT_TRUE(prompts.Records().empty());
   prompts.ExpectMessageBox("does not exist", IDYES);
-  prompts.ExpectMessageBox("Q:\\file\\sub could not be created!", IDOK);
+  prompts.ExpectMessageBox(Root() + "/file/sub could not be created!", IDOK);
   EXPECT_FALSE(EnsureReportDirectory(nullptr, "Q:\\file\\sub\\r.htm", false));
   EXPECT_EQ(prompts.Pending(), 0u);
 }

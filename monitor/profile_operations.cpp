@@ -18,7 +18,7 @@ constexpr char kFlushQuestion[] =
 
 void ReportUnwritable(HWND parent, const char* path, const char* consequence) {
   const std::string text =
-      std::string("The profile file\r\n") + path + "\r\ncould not be written. " + consequence;
+      std::string("The profile file\r\n") + qvp::DisplayPath(path) + "\r\ncould not be written. " + consequence;
   MessageBoxA(parent, text.c_str(), kProfileCaption, MB_OK | MB_ICONERROR);
 }
 
@@ -26,7 +26,7 @@ void ReportUnwritable(HWND parent, const char* path, const char* consequence) {
 
 bool CAlertPlugin::ReportNoFreeFileName(HWND parent) const {
   const std::string text = std::string("No free profile file name is left in\r\n") +
-                           m_profileDirectory +
+                           qvp::DisplayPath(m_profileDirectory) +
                            "\r\n(lert0000.amp to lert9999.amp all exist). The profile was not saved.";
   MessageBoxA(parent, text.c_str(), kProfileCaption, MB_OK | MB_ICONERROR);
   return false;

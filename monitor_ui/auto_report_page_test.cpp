@@ -72,7 +72,8 @@ TEST_F(AutoReportPageTest, ListsTheReportsKeepsTheStoredTargetAndTakesAChosenRep
   EXPECT_EQ(items, (std::vector<std::string>{"Daily", "Weekly"}));
   EXPECT_EQ(qvp::driver::SelectedText(list), "Weekly");
   // The stored target stays; the selected report's own target does not replace it.
-  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), longTarget);
+  // It reads as this machine writes paths, and is stored back as it was.
+  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), qvp::DisplayPath(longTarget.c_str()));
   EXPECT_TRUE(Apply());
   EXPECT_EQ(Stored("SaveAs"), longTarget);
   EXPECT_EQ(Stored("MemRptFilename"), DataPath("ALERT1.AMR"));
@@ -80,7 +81,7 @@ TEST_F(AutoReportPageTest, ListsTheReportsKeepsTheStoredTargetAndTakesAChosenRep
   // Choosing a report shows its target as a file path and stores its file.
   EXPECT_TRUE(qvp::driver::Select(list, "Daily").ok);
   qvp::driver::Pump();
-  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), "c:\\web\\daily.htm");
+  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), "c:/web/daily.htm");  // an unmapped drive
   EXPECT_TRUE(Apply());
   EXPECT_EQ(Stored("SaveAs"), "c:\\web\\daily.htm");
   EXPECT_EQ(Stored("MemRptFilename"), DataPath("ALERT0.AMR"));
@@ -93,7 +94,8 @@ TEST_F(AutoReportPageTest, BrowseReplacesTheTargetAndARefusedTargetKeepsTheRepor
   HWND page = OpenPage();
   ASSERT_NE(page, nullptr);
   // No stored target: the default summary file in the alert report directory.
-  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), dir_.dir() + "REPORTS\\Alert\\AutoSummary.HTM");
+  EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)),
+            qvp::DisplayPath((dir_.dir() + "REPORTS\\Alert\\AutoSummary.HTM").c_str()));
 
   qvp::PromptScript prompts;
   const std::string picked = dir_.dir() + "REPORTS\\Alert\\picked.htm";
@@ -101,8 +103,9 @@ TEST_F(AutoReportPageTest, BrowseReplacesTheTargetAndARefusedTargetKeepsTheRepor
   SendMessageA(page, WM_COMMAND, MAKEWPARAM(kBrowse, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, kBrowse)));
   ASSERT_EQ(prompts.Records().size(), 1u);
   EXPECT_EQ(prompts.Records()[0].caption, "Report Filename");
-  std::string shown = picked;  // the prompt answers in the Windows form
-  std::replace(shown.begin(), shown.end(), '/', '\\');
+  // The prompt answers in the Windows form; the field reads as this machine writes paths.
+  const std::string shown = qvp::DisplayPath(picked.c_str());
+  EXPECT_EQ(shown.find('\\'), std::string::npos);
   EXPECT_EQ(qvp::driver::Text(GetDlgItem(page, kSaveAs)), shown);
 
   // An emptied target is refused with its message; the report file is left as it was.

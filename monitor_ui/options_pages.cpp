@@ -10,6 +10,7 @@
 #include "engine_instance.h"
 #include "monitor_engine.h"
 #include "monitor_ui.h"
+#include "save_to_controls.h"
 #include "page_common.h"
 #include "plugin_globals.h"
 #include "plugin_helpers.h"
@@ -177,7 +178,9 @@ INT_PTR ApplyAutoReport(HWND page) {
   }
   // The whole target: the shown default alone may be longer than the 80
   // characters typed by hand.
-  const std::string saveAs = ControlText(page, kSaveAs, MAX_PATH - 1);
+  // The field shows the target as this machine writes paths; left as shown,
+  // the stored target stays as it is.
+  const std::string saveAs = SaveTargetToStore(ControlText(page, kSaveAs, MAX_PATH - 1), g_saveTo.c_str());
   WritePrivateProfileStringA("AutoReport", "SaveAs", saveAs.c_str(), ini);
   std::string file;
   if (AutoReportFileFor(page, kReportList, kSaveAs, &file)) {

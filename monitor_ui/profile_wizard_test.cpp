@@ -213,4 +213,44 @@ TEST_F(WizardTest, DiskPathsEndInABackslashAndSpinArrowsStayInRange) {
   EXPECT_EQ(Value(Monitor(), "HostName"), "\\\\Machine\\Vol\\");
 }
 
+// A path typed in either form is stored in a form that reads back: a Linux
+// path ends in '/', a Windows path or a share in '\\'; the list of drives reads
+// as this machine writes paths.
+TEST_F(WizardTest, DiskPathsTypedInEitherFormAreStoredSoThatTheyReadBack) {
+  ASSERT_TRUE(qvp::SetDriveMapping('Q', dir_.dir().c_str()));
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"/tmp", "/tmp/"},
+      {"/tmp/", "/tmp/"},
+      {"Q:", "Q:\\"},
+      {"Q:\\", "Q:\\"},
+      {"//Machine/Vol", "\\\\Machine\\Vol\\"},
+      {"\\\\Machine\\Vol", "\\\\Machine\\Vol\\"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    UiDriver d;
+    General(d, "Disk", "Disk Space\t - Local Hard Disk Volumes");
+    Lines drives;
+    d.OnDialog(17001)
+        .Do([&drives](HWND page) { drives = qvp::driver::Items(GetDlgItem(page, 1118)); })
+        .Type(1118, c.typed)
+        .Click(kNext);
+    AlertPagesToFinish(d);
+    PROFILE* row = nullptr;
+    EXPECT_EQ(plugin_->AddProfile(nullptr, nullptr, &row), PLUGIN_DONE) << c.typed;
+    EXPECT_EQ(d.Problems(), Lines{}) << c.typed;
+    char file[32];
+    std::snprintf(file, sizeof file, "lert%04d.amp", number++);
+    const std::string stored = Value(Monitor(file), "HostName");
+    EXPECT_EQ(stored, c.stored) << c.typed;
+    EXPECT_EQ(qvp::DisplayPath(stored.c_str()).find('\\'), std::string::npos) << c.typed;
+    EXPECT_NE(std::find(drives.begin(), drives.end(), qvp::DisplayPath("Q:\\")), drives.end()) << c.typed;
+    for (const std::string& drive : drives) EXPECT_EQ(drive.find(':'), std::string::npos) << drive;
+  }
+  qvp::SetDriveMapping('Q', nullptr);
+}
+
 }  // namespace

@@ -122,7 +122,7 @@ void LanguageChosen(HWND page) {
   }
   const std::string file = LanguageFile(language, ".RPL");
   if (!LoadTemplateFile(file)) {
-    MessageBoxA(page, ("Cannot open file: " + file).c_str(), kEditorCaption, MB_OK | MB_ICONSTOP);
+    MessageBoxA(page, ("Cannot open file: " + qvp::DisplayPath(file.c_str())).c_str(), kEditorCaption, MB_OK | MB_ICONSTOP);
     FillLanguageList(List(), editor.language);
     return;
   }
@@ -153,7 +153,7 @@ void RemoveLanguage(HWND page) {
   if (!current && !SaveBeforeSwitch(page)) return;
   const std::string file = LanguageFile(language, ".RPL");
   if (!DeleteFileA(file.c_str())) {
-    MessageBoxA(page, ("Cannot delete file: " + file).c_str(), kEditorCaption, MB_OK | MB_ICONSTOP);
+    MessageBoxA(page, ("Cannot delete file: " + qvp::DisplayPath(file.c_str())).c_str(), kEditorCaption, MB_OK | MB_ICONSTOP);
     return;
   }
   DeleteFileA(LanguageFile(language, ".ORG").c_str());

@@ -29,6 +29,9 @@ constexpr char kCaption[] = "Invalid Profile Data";
 
 // ---- Disk Space ----
 
+// The stored drive or share path as the field shows it.
+std::string DiskPathText(const char* stored) { return qvp::DisplayPath(stored); }
+
 void FillDrives(HWND page) {
   HWND combo = GetDlgItem(page, kDriveCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -36,7 +39,7 @@ void FillDrives(HWND page) {
   const DWORD length = GetLogicalDriveStringsA(sizeof drives, drives);
   if (length == 0 || length >= sizeof drives) return;
   for (const char* drive = drives; *drive != '\0'; drive += std::string(drive).size() + 1) {
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DiskPathText(drive).c_str()));
   }
 }
 
@@ -54,15 +57,27 @@ bool StoreDiskPage(HWND page, CMonitorProfile* profile, int /*failIndex*/) {
     Refuse(page, own, kDriveCombo, "You must enter a valid drive letter or UNC path.", kCaption);
     return false;
   }
-  if (!path.empty() && path.back() != '\\') {
-    // The backslash must fit within the field's 80 characters.
+  CMonitorSettings* settings = profile->GetSettings();
+  // The field shows the stored path as this machine writes it; unchanged, the
+  // stored text stays as it is.
+  const std::string stored = settings->GetHostName();
+  if (!path.empty() && path == DiskPathText(stored.c_str())) path = stored;
+  // A share is kept in its Windows form ("//server/vol" is "\\server\vol"),
+  // the form the test connects to with the profile's account.
+  if (path.size() >= 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\')) {
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+  }
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+    // The separator must fit within the field's 80 characters. A path typed
+    // with '/' gets a '/', so that it reads back in the form it was typed.
     if (path.size() >= kFieldLimit) {
       Refuse(page, own, kDriveCombo, "The drive or UNC path is too long.", kCaption);
       return false;
     }
-    path += '\\';
+    path += path.find('\\') == std::string::npos && path.find('/') != std::string::npos ? '/' : '\\';
   }
-  CMonitorSettings* settings = profile->GetSettings();
   settings->SetHostName(path.c_str());
   settings->SetUserName(ControlText(page, kUserName, kFieldLimit).c_str());
   settings->SetPassword(ControlText(page, kPassword, kFieldLimit).c_str());
@@ -210,7 +225,7 @@ INT_PTR CALLBACK DiskSpaceMonitorDlg(HWND page, UINT message, WPARAM /*wParam*/,
       FillDrives(page);
       if (profile == nullptr) return TRUE;
       const CMonitorSettings* settings = profile->GetSettings();
-      SetDlgItemTextA(page, kDriveCombo, settings->GetHostName());
+      SetDlgItemTextA(page, kDriveCombo, DiskPathText(settings->GetHostName()).c_str());
       SetDlgItemTextA(page, kUserName, settings->GetUserName());
       SetDlgItemTextA(page, kPassword, settings->GetPassword());
       ShowFreeSpace(page, profile);

@@ -34,7 +34,7 @@ void RunScriptPage(ServerRequest* request, HANDLE file) {
                   "<HTML>\r\n<TITLE>Quorvane Remote Server Error</TITLE>\r\n<FONT COLOR=\"#FF0000\" SIZE=6>\r\nFile "
                   "is too big to fit in memory\r\n</FONT>\r\n<BR>\r\n(%s)\r\n<P>\r\n<P>\r\nPlease contact the "
                   "administrator for assistance\r\n</HTML>",
-                  HtmlEscape(request->mappedPath).c_str());
+                  HtmlEscape(qvp::DisplayPath(request->mappedPath.c_str())).c_str());
     request->Send(text);
     return;
   }

@@ -48,6 +48,16 @@ TEST_F(Scripts, AScriptPageIsKnownByItsFirstLineInAnyCase) {
   EXPECT_NE(site_.Serve(Get("/plain.htm")).find("%count%"), std::string::npos);
 }
 
+TEST_F(Scripts, APageTooBigToRunNamesItsFileAsThisMachineWritesPaths) {
+  TestSite::Write(site_.Web() / "big.htm", "<!-- Quorvane Script -->\r\n" + std::string(kScriptPageMax, 'x'));
+  const std::string answer = site_.Serve(Get("/big.htm"));
+  const size_t named = answer.find("big.htm)");
+  ASSERT_NE(named, std::string::npos) << answer;
+  const std::string path = answer.substr(answer.rfind('(', named) + 1);
+  EXPECT_EQ(path.find('\\'), std::string::npos) << answer;
+  EXPECT_EQ(path.rfind('/', 0), 0u) << answer;  // from the root
+}
+
 TEST_F(Scripts, CountersConditionsAndLineEnds) {
   EXPECT_EQ(Run("%count=5%%count++%%count%"), "6");
   EXPECT_EQ(Run("a\r\n%count=1%\r\nb"), "a\r\nb");  // a directive alone on its line leaves none

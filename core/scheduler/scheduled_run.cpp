@@ -30,6 +30,11 @@ constexpr UINT kSecondsText = 10175;
 constexpr UINT kMinutesText = 10176;
 constexpr UINT kHoursText = 10177;
 constexpr UINT kDaysText = 11080;
+// The same texts for a count of one ("Next run in 1 minute").
+constexpr UINT kOneSecondText = 11081;
+constexpr UINT kOneMinuteText = 11082;
+constexpr UINT kOneHourText = 11083;
+constexpr UINT kOneDayText = 11084;
 constexpr int kCountdownSkipped = 2;
 
 // The format text with its first number field ("%u", "%d", "%hu", ...)
@@ -97,8 +102,16 @@ void FormatTimeSpan(uint32_t seconds, char* out, int outSize) {
     id = kMinutesText;
     number = seconds / 60;
   }
-  char format[kResTextMax + 1];
-  LoadResText(id, format, sizeof format);
+  char format[kResTextMax + 1] = "";
+  if ((number & 0xFFFFu) == 1) {
+    const UINT one = id == kDaysText      ? kOneDayText
+                     : id == kHoursText   ? kOneHourText
+                     : id == kMinutesText ? kOneMinuteText
+                                          : kOneSecondText;
+    LoadResText(one, format, sizeof format);
+  }
+  // A resource module without the texts for one keeps its plural text.
+  if (format[0] == '\0') LoadResText(id, format, sizeof format);
   const std::string text = FormatNumberText(format, number & 0xFFFFu);
   std::snprintf(out, static_cast<size_t>(outSize), "%s", text.c_str());
 }

@@ -333,9 +333,10 @@ TEST_F(ScheduledRunTest, AnEventItsPluginRemovesAndFreesDuringItsRunIsNotTouched
 TEST_F(ScheduledRunTest, TimeSpanTexts) {
   char text[100];
   const std::vector<std::pair<uint32_t, std::string>> spans = {
-      {0, "Next run in 0 seconds"},   {60, "Next run in 60 seconds"}, {61, "Next run in 1 minutes"},
-      {3600, "Next run in 60 minutes"}, {3725, "Next run in 1 hours"},  {86400, "Next run in 24 hours"},
-      {86401, "Next run in 1 days"},    {86400u * 49000u, "Next run in 49000 days"}};
+      {0, "Next run in 0 seconds"},     {1, "Next run in 1 second"},      {60, "Next run in 60 seconds"},
+      {61, "Next run in 1 minute"},     {120, "Next run in 2 minutes"},   {3600, "Next run in 60 minutes"},
+      {3725, "Next run in 1 hour"},     {86400, "Next run in 24 hours"},  {86401, "Next run in 1 day"},
+      {86400u * 49000u, "Next run in 49000 days"}};
   for (const auto& [seconds, expected] : spans) {
     FormatTimeSpan(seconds, text, sizeof text);
     EXPECT_EQ(std::string(text), expected) << seconds;

@@ -96,7 +96,7 @@ bool SplitReportTarget(const MEMORIZED_REPORT* report, std::string* directory, s
       break;
     }
     default:
-      *problem = "The report cannot be saved to\r\n" + target + ".\r\nOnly files, FTP and e-mail targets are supported.";
+      *problem = "The report cannot be saved to\r\n" + qvp::DisplayPath(target.c_str()) + ".\r\nOnly files, FTP and e-mail targets are supported.";
       return false;
   }
   if (file->empty() || *file == "." || *file == "..") {
@@ -125,7 +125,7 @@ int WriteReportControlFile(HWND window, int eventCount, int reportType, int sche
   // Without a user (a scheduled run) the directory is made without asking; a failure goes to the log.
   if (!EnsureReportDirectory(window, output.c_str(), scheduled != 0)) {
     if (scheduled != 0) {
-      ReportError(window, scheduled, logPath, ("The report directory " + directory + " could not be created!").c_str());
+      ReportError(window, scheduled, logPath, ("The report directory " + qvp::DisplayPath(directory.c_str()) + " could not be created!").c_str());
     }
     return 0;
   }
@@ -149,7 +149,7 @@ int WriteReportControlFile(HWND window, int eventCount, int reportType, int sche
                   written == text.size();
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   if (!ok) {
-    ReportError(window, scheduled, logPath, ("Unable to create the Perl control file\r\n" + control + ".").c_str());
+    ReportError(window, scheduled, logPath, ("Unable to create the Perl control file\r\n" + qvp::DisplayPath(control.c_str()) + ".").c_str());
     return 0;
   }
   return 1;

@@ -52,7 +52,7 @@ int ReportEngineError(int result, HWND window, int scheduled, const char* output
   if (result == 2) reason = "Report was canceled.";
   if (result == 9) reason = "General error.";
   const std::string text = std::string("Could not create the report file\r\n") +
-                           (outputPath != nullptr ? outputPath : "") + ".\r\n" + reason;
+                           qvp::DisplayPath(outputPath) + ".\r\n" + reason;
   ReportError(window, scheduled, logPath, text.c_str());
   return 0;
 }

@@ -272,9 +272,15 @@ std::string DurationText(int64_t seconds) {
   const int64_t hours = seconds / 3600;
   const int64_t minutes = seconds % 3600 / 60;
   const int64_t rest = seconds % 60;
-  if (hours > 0) text += std::to_string(hours) + " hours ";
-  if (minutes > 0) text += std::to_string(minutes) + " minutes ";
-  if (rest > 0) text += std::to_string(rest) + " seconds";
+  // Words for one are singular; a blank parts the counts, none ends the text.
+  const auto add = [&text](int64_t count, const char* word) {
+    if (count <= 0) return;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(count) + ' ' + word + (count == 1 ? "" : "s");
+  };
+  add(hours, "hour");
+  add(minutes, "minute");
+  add(rest, "second");
   return text;
 }
 

@@ -99,7 +99,7 @@ struct ReportStatistics {
 // and answers false to stop; false when stopped.
 bool SummariseEvents(ReportEventTable* table, ReportStatistics* stats, const std::function<bool(int)>& step);
 
-// "1 hours 2 minutes 5 seconds"; "0" for 0.
+// "1 hour 2 minutes 5 seconds", "4 minutes 1 second"; "0" for 0.
 std::string DurationText(int64_t seconds);
 // "%d" of the integer part of part / (down + up) x 100; "0" when nothing.
 std::string PercentText(int64_t part, int64_t down, int64_t up);

@@ -249,12 +249,12 @@ TEST_F(ReportRunTest, ForegroundReportAnswersEveryTokenFromTheStatisticsOfTheLog
       {"Var_Alert_Host_Name", "BOX"},
       {"Var_Alert_Date_And_Time", "Sun, Sep 9, 2001 at 02:30:00"},
       {"Var_Alert_Timeframe", "All of log"},
-      {"Var_Alert_Downtime", "15 minutes "},
+      {"Var_Alert_Downtime", "15 minutes"},
       {"Var_Alert_Downtime_in_Percent", "36"},
-      {"Var_Alert_Min_Downtime", "5 minutes "},
-      {"Var_Alert_Max_Downtime", "10 minutes "},
+      {"Var_Alert_Min_Downtime", "5 minutes"},
+      {"Var_Alert_Max_Downtime", "10 minutes"},
       {"Var_Alert_Average_Downtime", "7 minutes 30 seconds"},
-      {"Var_Alert_Min_Uptime", "1 minutes 30 seconds"},
+      {"Var_Alert_Min_Uptime", "1 minute 30 seconds"},
       {"Var_Alert_Max_Uptime", "14 minutes 50 seconds"},
       {"Var_Alert_Average_Uptime", "8 minutes 46 seconds"},
       {"Var_Alert_Total_Alerts", ""},
@@ -319,7 +319,11 @@ TEST_F(ReportRunTest, TokensOfAnEventWithoutACurrentEventAreRetrievalErrors) {
   EXPECT_EQ(SummaryTokenId("VAR_ALERT_PROFILE_NAME"), 2);
   EXPECT_EQ(SummaryTokenId("Var_Alert_Recovery_Text"), 46);
   EXPECT_EQ(SummaryTokenId(""), -1);
-  EXPECT_EQ(DurationText(3725), "1 hours 2 minutes 5 seconds");
+  for (const auto& [seconds, text] : std::vector<std::pair<int64_t, std::string>>{
+           {3725, "1 hour 2 minutes 5 seconds"}, {241, "4 minutes 1 second"}, {7200, "2 hours"},
+           {3660, "1 hour 1 minute"}, {1, "1 second"}, {0, "0"}}) {
+    EXPECT_EQ(DurationText(seconds), text) << seconds;
+  }
   EXPECT_EQ(PercentText(int64_t{3} << 40, int64_t{3} << 40, int64_t{1} << 40), "75");  // no 32-bit overflow
 }
 
@@ -371,6 +375,56 @@ TEST_F(ReportRunTest, ScheduledFailuresGoToTheLogNeverABox) {
   std::strcpy(run.report.saveTo, "http://host/r.htm");
   EXPECT_EQ(RunAlertReportDialog(nullptr, &run.request), 0);  // refused, never reported made
   EXPECT_NE(SchedulerLog().find("http://host/r.htm"), std::string::npos);
+  EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
+}
+
+// What a person reads names every path as this machine writes it: no '\',
+// no drive letter where the drive map has one. The stored target stays as written.
+TEST_F(ReportRunTest, MessagesNamePathsAsThisMachineWritesThem) {
+  Profile("lert0000.amp", "Web server", "h1");
+  Start();
+  UseFakeEngine();
+  dir_.write("blocker", "a file where a folder should be");
+  ASSERT_TRUE(qvp::SetDriveMapping('Q', dir_.dir().c_str()));
+  ReportRequestWithReport run{};
+  run.request.profile = rows_[0];
+  run.request.report = &run.report;
+  run.request.scheduled = 1;
+  std::strcpy(run.request.logPath, QVUI_GetScheduleLogFilename(nullptr));
+  run.report.reportType = 1;
+  struct Site {
+    const char* name;
+    const char* saveTo;
+    int engineResult;
+    bool usableLog;
+    const char* says;
+  };
+  const Site sites[] = {
+      {"status log without entries", "r.htm", 0, false, "No applicable entries found in the status log"},
+      {"report file not made, drive target", "Q:\\out\\r.htm", 1, true, "Could not create the report file"},
+      {"report file not made, report directory", "r.htm", 9, true, "Could not create the report file"},
+      {"report directory not made", "Q:\\blocker\\sub\\r.htm", 0, true, "could not be created!"},
+  };
+  for (const Site& site : sites) {
+    log_.clear();
+    if (site.usableLog) {
+      Status(kT, "STATUS", "UP");
+      Status(kT + 5, "STATUS", "UP");
+    } else {
+      Status(kT, "STATUS", "UP", "999");
+    }
+    g_engine.result = site.engineResult;
+    std::strcpy(run.report.saveTo, site.saveTo);
+    const size_t before = SchedulerLog().size();
+    RunAlertReportDialog(nullptr, &run.request);
+    const std::string added = SchedulerLog().substr(before);
+    EXPECT_NE(added.find(site.says), std::string::npos) << site.name << ": " << added;
+    EXPECT_EQ(added.find('\\'), std::string::npos) << site.name << ": " << added;
+    EXPECT_EQ(added.find("Q:"), std::string::npos) << site.name << ": " << added;
+    EXPECT_STREQ(run.report.saveTo, site.saveTo) << site.name;
+  }
+  g_engine.result = 0;
+  qvp::SetDriveMapping('Q', nullptr);
   EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
 }
 

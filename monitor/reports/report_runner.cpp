@@ -93,7 +93,7 @@ int MakeForegroundReport(ReportContext* context, const char* statusLog, const Re
   // The closing GOODBYE alone means the log had nothing of the profile.
   if (context->events.count <= 1) {
     ReportError(window, request->scheduled, request->logPath,
-                Format("No applicable entries found in the status log\r\n%s.", statusLog).c_str());
+                Format("No applicable entries found in the status log\r\n%s.", qvp::DisplayPath(statusLog)).c_str());
     return 0;
   }
   const int events = context->events.count;
@@ -166,19 +166,19 @@ int RunBackgroundReport(int autoReport, ReportContext* dialogContext) {
       GetPrivateProfileStringA("AutoReport", "MemRptFilename", "", memorized, sizeof memorized, ini.c_str());
       if (memorized[0] == '\0') {
         ReportError(nullptr, 1, request->logPath,
-                    Format("No memorized report filename field found in the INI file\r\n%s.", ini).c_str());
+                    Format("No memorized report filename field found in the INI file\r\n%s.", qvp::DisplayPath(ini.c_str())).c_str());
         return;
       }
       if (!ReadMemorizedReport(request->report, memorized)) {
         ReportError(nullptr, 1, request->logPath,
-                    Format("Unable to obtain memorized report data from the file\r\n%s.", memorized).c_str());
+                    Format("Unable to obtain memorized report data from the file\r\n%s.", qvp::DisplayPath(memorized)).c_str());
         return;
       }
       char saveAs[MAX_PATH] = "";
       GetPrivateProfileStringA("AutoReport", "SaveAs", "", saveAs, sizeof saveAs, ini.c_str());
       if (saveAs[0] == '\0') {
         ReportError(nullptr, 1, request->logPath,
-                    Format("No \"SaveAs\" filename field found in the INI file\r\n%s.", ini).c_str());
+                    Format("No \"SaveAs\" filename field found in the INI file\r\n%s.", qvp::DisplayPath(ini.c_str())).c_str());
         return;
       }
       CopyText(request->report->saveTo, saveAs);

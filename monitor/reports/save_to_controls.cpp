@@ -92,6 +92,8 @@ void ShowSaveTarget(HWND dialog, const SaveToControls& ids, const std::string& t
     SplitMailTarget(text, &address, &file);
     SetDlgItemTextA(dialog, ids.email, address.c_str());
     SetDlgItemTextA(dialog, ids.target, file.c_str());
+  } else if (urlType == kSaveToFile) {
+    SetDlgItemTextA(dialog, ids.target, qvp::DisplayPath(text.c_str()).c_str());
   } else {
     SetDlgItemTextA(dialog, ids.target, text.c_str());
   }
@@ -136,14 +138,29 @@ void OnSaveToSchemeChanged(HWND dialog, int* urlType, const SaveToControls& ids)
       break;
     default:
       SetDlgItemTextA(dialog, ids.browse, PluginString(IDS_BROWSE));
-      SetDlgItemTextA(dialog, ids.example, "c:\\websrvr\\report.htm");
-      SetDlgItemTextA(dialog, ids.target, (ReportDirectory() + "SUMMARY.HTM").c_str());
+      SetDlgItemTextA(dialog, ids.example, "/var/www/html/report.htm");
+      SetDlgItemTextA(dialog, ids.target, qvp::DisplayPath((ReportDirectory() + "SUMMARY.HTM").c_str()).c_str());
       break;
   }
 }
 
+std::string SaveTargetToStore(const std::string& fieldText, const char* stored) {
+  // The stored target first, then the defaults the field is filled with.
+  std::string text;
+  if (stored != nullptr && stored[0] != '\0' && ParseSaveTarget(&text, stored) == kSaveToFile &&
+      fieldText == qvp::DisplayPath(text.c_str())) {
+    return text;
+  }
+  for (const char* name : {"AutoSummary.HTM", "SUMMARY.HTM"}) {
+    const std::string shown = ReportDirectory() + name;
+    if (fieldText == qvp::DisplayPath(shown.c_str())) return shown;
+  }
+  return fieldText;
+}
+
 bool GetSaveToTarget(HWND dialog, int urlType, const SaveToControls& ids, char* out) {
-  const std::string target = ItemText(dialog, ids.target, 260);
+  std::string target = ItemText(dialog, ids.target, 260);
+  if (urlType == kSaveToFile) target = SaveTargetToStore(target, out);
   const std::string address = ItemText(dialog, ids.email, 128);
   std::string checked;
   int messageId = 0;
@@ -171,7 +188,7 @@ void BrowseReportFilename(HWND dialog, int targetId) {
   char path[MAX_PATH] = "";
   if (QVUI_GetFilename(dialog, PluginInstance(), path, directory.c_str(), name.c_str(), "Report Filename",
                        PluginString(IDS_HTML_FILTER), 0)) {
-    SetDlgItemTextA(dialog, targetId, path);
+    SetDlgItemTextA(dialog, targetId, qvp::DisplayPath(path).c_str());
   }
 }
 

@@ -2,6 +2,8 @@
 // list and the save-to target (scheme, target, e-mail address, Browse/Login).
 #pragma once
 
+#include <string>
+
 #include "memorized_report.h"
 #include "qvplatform.h"
 
@@ -37,6 +39,11 @@ void OnSaveToSchemeChanged(HWND dialog, int* urlType, const SaveToControls& ids)
 // Reads and checks the target, then builds the stored form into out
 // (MAX_PATH). A message box and the focus on the field when it fails.
 bool GetSaveToTarget(HWND dialog, int urlType, const SaveToControls& ids, char* out);
+// The text of the target field to store: a file target is shown as this
+// machine writes paths, so a field still showing `stored` (a target as
+// InitSaveToControls takes it) gives the stored target's own text back;
+// anything else is the field's text as typed.
+std::string SaveTargetToStore(const std::string& fieldText, const char* stored);
 // Asks for a report file (HTML files) into the target edit.
 void BrowseReportFilename(HWND dialog, int targetId);
 

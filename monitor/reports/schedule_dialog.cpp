@@ -132,6 +132,7 @@ void Save(HWND dialog, ScheduleDialogState* state) {
     return;
   }
   char target[MAX_PATH];
+  CopyText(target, event->saveAs);  // the stored target, kept when the field shows it unchanged
   if (!GetSaveToTarget(dialog, state->urlType, kScheduleSaveToControls, target)) return;
   event->repeatFrequency = static_cast<int32_t>(frequency);
   event->repeatType = repeat >= 0 ? static_cast<int32_t>(repeat) : 0;

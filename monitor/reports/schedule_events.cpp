@@ -181,7 +181,7 @@ int FindScheduledEvent(HWND parent, SCHEDULE_EVENT* previous, SCHEDULE_EVENT** o
     record.profile = RowOfProfileFile(record.associatedProfileFile);
     if (record.profile == nullptr) {
       if (g_reported_orphans.insert(UpperPath(path)).second) {
-        const std::string text = std::string("The schedule data file\r\n") + path +
+        const std::string text = std::string("The schedule data file\r\n") + qvp::DisplayPath(path) +
                                  "\r\nhas no associated Alert profile.\r\nPlease delete the schedule data file "
                                  "and restart the schedule dialog.";
         MessageBoxA(parent, text.c_str(), kCaption, MB_OK | MB_ICONWARNING);
@@ -251,7 +251,8 @@ int StartScheduledEvent(HWND parent, SCHEDULE_EVENT* event) {
   run.request.scheduled = 1;
   if (!ReadMemorizedReport(&run.report, event->memorizedReportFile)) {
     const std::string text =
-        std::string("Unable to obtain memorized report data from the file\r\n") + event->memorizedReportFile + ".";
+        std::string("Unable to obtain memorized report data from the file\r\n") +
+        qvp::DisplayPath(event->memorizedReportFile) + ".";
     ReportError(nullptr, 1, run.request.logPath, text.c_str());
     return PLUGIN_FAILED;
   }

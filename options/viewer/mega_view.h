@@ -85,3 +85,6 @@ void ExpandViewerTabs(const char* line, size_t length, int tabCount, const uint1
 
 // Entry for the panel and the scheduler: the viewer on a text file (kind 1).
 void ShowTextViewer(HWND owner, const char* file, int helpTopic);
+// The viewer's caption for a title: a title that is a Windows path reads as
+// this machine writes paths; any other title is shown as given.
+std::string ViewerTitleText(const char* title);

@@ -1,9 +1,11 @@
 // The viewer's dialog procedure: start-up, the text-complete and counter
 // messages, the commands, resizing and closing.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app_globals.h"
 #include "ctlpack4.h"
@@ -116,6 +118,19 @@ void ApplyFont(HWND dialog, ViewerDialog& v, const char* face, int size) {
   UpdatePages(dialog, v);
 }
 
+}  // namespace
+
+std::string ViewerTitleText(const char* title) {
+  // A caller's title that names a file in Windows form (a report engine
+  // passes the report's path) reads as a path of this machine.
+  const std::string text = title != nullptr ? title : "";
+  const bool drive = text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) != 0 && text[1] == ':';
+  if (text.find('\\') == std::string::npos && !drive) return text;
+  return qvp::DisplayPath(text.c_str());
+}
+
+namespace {
+
 void InitDialog(HWND dialog, ViewerDialog& v) {
   v.boldFont = PrepWindowFonts(dialog);
   RECT client;
@@ -138,7 +153,7 @@ void InitDialog(HWND dialog, ViewerDialog& v) {
   }
   char title[sizeof info.title + 1] = {};
   std::memcpy(title, info.title, sizeof info.title);
-  SetWindowTextA(dialog, title);
+  SetWindowTextA(dialog, ViewerTitleText(title).c_str());
 
   char face[LF_FACESIZE + 1] = {};
   int size = 8;

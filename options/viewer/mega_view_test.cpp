@@ -182,3 +182,28 @@ TEST(ViewerTabs, ExpandToTheNextStopPastTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's title that is a Windows path reads as this machine writes paths;
+// any other title is shown as given.
+TEST(ViewerTitle, APathTitleReadsAsThisMachineWritesPaths) {
+  TestDir dir;
+  ASSERT_TRUE(qvp::SetDriveMapping('Q', dir.dir().c_str()));
+  std::string root = dir.dir();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const struct {
+    const char* title;
+    std::string shown;
+  } cases[] = {
+      {"Q:\\REPORTS\\Alert\\AutoSummary.HTM", root + "/REPORTS/Alert/AutoSummary.HTM"},
+      {"\\tmp\\report.htm", "/tmp/report.htm"},
+      {"Scheduler Log", "Scheduler Log"},
+      {"week.txt", "week.txt"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ViewerTitleText(c.title), c.shown) << c.title;
+  qvp::SetDriveMapping('Q', nullptr);
+}
+
+}  // namespace

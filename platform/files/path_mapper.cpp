@@ -309,3 +309,34 @@ void ClearDriveMappings() {
 }
 
 }  // namespace qvp
+
+namespace qvp {
+
+std::string DisplayPath(const char* windows_path) {
+  if (windows_path == nullptr || windows_path[0] == '\0') return {};
+  std::string slashed(windows_path);
+  for (char& c : slashed) {
+    if (c == '\\') c = '/';
+  }
+  // Shares ("\\server\share") and Windows' own namespaces are not on this
+  // file system: their slashed text is what Linux tools take for them.
+  if (IsSeparator(windows_path[0]) && IsSeparator(windows_path[1])) return slashed;
+  const ParsedPath parsed = ParseWindowsPath(windows_path, false);
+  if (parsed.error != ERROR_SUCCESS) return slashed;
+  if (parsed.root == PathRoot::kDrive && DriveRoot(parsed.drive).empty()) return slashed;
+  // The longest leading part that exists takes its names from the disk; the
+  // rest is shown as written.
+  size_t resolved = parsed.components.size();
+  MappedPath mapped = Resolve(parsed, resolved, true);
+  while (!mapped.ok() && resolved > 0) {
+    --resolved;
+    mapped = Resolve(parsed, resolved, true);
+  }
+  if (!mapped.ok()) return slashed;
+  std::string path = std::move(mapped.path);
+  for (size_t k = resolved; k < parsed.components.size(); ++k) path = JoinPath(path, parsed.components[k]);
+  if (parsed.trailing_separator && !path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace qvp

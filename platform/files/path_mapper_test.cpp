@@ -128,3 +128,44 @@ TEST(PathMapper, SearchPatternsResolveOnlyTheDirectoryPart) {
 }
 
 }  // namespace
+
+// The form a person reads: forward slashes, no drive letter where the drive
+// map has one, on-disk names for what exists, and the text as written for the rest.
+TEST(DisplayPath, ReadsAsThisMachineWritesPaths) {
+  TestDir dir;
+  dir.Write("Reports/Alert/AutoSummary.HTM", "x");
+  ASSERT_TRUE(qvp::SetDriveMapping('Q', dir.path().c_str()));
+  ASSERT_TRUE(qvp::SetDriveMapping('R', nullptr));
+  const std::string root = dir.path();
+  struct Case {
+    const char* name;
+    const char* written;
+    std::string shown;
+  };
+  const std::string rooted = root + "\\REPORTS\\Alert";
+  const Case cases[] = {
+      {"drive-mapped, names from the disk", "Q:\\REPORTS\\alert\\AutoSummary.htm",
+       root + "/Reports/Alert/AutoSummary.HTM"},
+      {"drive root", "q:\\", root + "/"},
+      {"rooted", rooted.c_str(), root + "/Reports/Alert"},
+      {"relative", "reports\\ALERT\\new.htm", "Reports/Alert/new.htm"},
+      {"relative with dots", ".\\Reports\\..\\Reports\\x.htm", "Reports/x.htm"},
+      {"missing directory kept as written", "Q:\\Reports\\NoSuch\\Deeper\\x.htm",
+       root + "/Reports/NoSuch/Deeper/x.htm"},
+      {"trailing separator", "\\tmp\\", "/tmp/"},
+      {"forward slashes typed", "/tmp/", "/tmp/"},
+      {"unmapped drive", "R:\\websrvr\\report.htm", "R:/websrvr/report.htm"},
+      {"share", "\\\\server\\volume\\dir", "//server/volume/dir"},
+      {"share typed with slashes", "//server/volume", "//server/volume"},
+      {"name Windows refuses", "a\\b|c", "a/b|c"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvp::DisplayPath(c.written), c.shown) << c.name;
+    EXPECT_EQ(c.shown.find('\\'), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(qvp::DisplayPath(nullptr), "");
+  // What is shown is accepted back by the file calls.
+  EXPECT_TRUE(MapPath(qvp::DisplayPath("Q:\\reports\\ALERT\\autosummary.htm").c_str()).ok());
+  qvp::SetDriveMapping('Q', nullptr);
+}

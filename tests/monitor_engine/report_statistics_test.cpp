@@ -93,7 +93,7 @@ Expected Summarise(const std::vector<Entry>& entries) {
   return out;
 }
 
-// "1 hours 2 minutes 5 seconds" -> 3725; "0" -> 0; -1 when it is no duration.
+// "1 hour 2 minutes 5 seconds" -> 3725; "0" -> 0; -1 when it is no duration.
 long Seconds(const std::string& text) {
   if (text == "0") return 0;
   std::istringstream in(text);
@@ -103,9 +103,9 @@ long Seconds(const std::string& text) {
   bool any = false;
   while (in >> number >> unit) {
     any = true;
-    if (unit == "hours") total += number * 3600;
-    else if (unit == "minutes") total += number * 60;
-    else if (unit == "seconds") total += number;
+    if (unit == "hours" || unit == "hour") total += number * 3600;
+    else if (unit == "minutes" || unit == "minute") total += number * 60;
+    else if (unit == "seconds" || unit == "second") total += number;
     else return -1;
   }
   return any ? total : -1;

@@ -175,6 +175,18 @@ struct MappedPath {
 // ERROR_PATH_NOT_FOUND.
 MappedPath MapPath(const char* windows_path);
 
+// A path as a person on this machine reads it, for dialogs, messages, titles
+// and logs (never for what is stored): the mapped Linux path with '/'
+// separators and no drive letter, existing components under the names they
+// have on disk ("C:\Reports\x.htm" with C: on /srv/qv reads
+// "/srv/qv/reports/x.htm"); components that do not exist are kept as written.
+// A relative path stays relative ("REPORTS/x.htm"); a trailing separator is
+// kept ("/tmp/"). A network share reads as "//server/share/dir", the form that
+// mount.cifs and smbclient take and that every call here accepts back. A path
+// that cannot be mapped (an unmapped drive, a name Windows refuses) is the text
+// with '\' turned into '/'. Null or empty gives an empty text.
+std::string DisplayPath(const char* windows_path);
+
 // Drive letters ('A'..'Z', either case) map onto Linux directories. An empty or
 // null directory removes the mapping. False for a bad letter or a relative directory.
 bool SetDriveMapping(char drive, const char* linux_directory);
