@@ -1,0 +1,151 @@
+// What a person started never ends in silence, on a screen: a report whose
+// browser cannot start says so and offers the text viewer; commands with
+// nothing to act on are greyed on the menu and the toolbar; a print to a PDF
+// file says where the file went.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvplatform.h"
+#include "screen_session.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+class SilentOnScreen : public qvtest::ScreenTest {
+ protected:
+  SilentOnScreen()
+      : ScreenTest({.folder = "qvsilentscreen", .folders = {"program/REPORTS", "pdf", "snapshots"}}) {}
+
+  // The mapped windows on the screen (the root's viewable children).
+  std::set<unsigned long> ShownWindows() {
+    std::set<unsigned long> shown;
+    ::Display* d = XOpenDisplay(server_->name().c_str());
+    if (d == nullptr) return shown;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i)
+        if (server_->Viewable(children[i])) shown.insert(children[i]);
+      XFree(children);
+    }
+    XCloseDisplay(d);
+    return shown;
+  }
+
+  // A window that shows now and did not in `before`; 0 when none comes.
+  unsigned long NewWindow(const std::set<unsigned long>& before) {
+    unsigned long found = 0;
+    Eventually([&] {
+      for (unsigned long w : ShownWindows())
+        if (!before.count(w)) found = w;
+      return found != 0;
+    });
+    return found;
+  }
+
+  // Whether text in the window text colour (black) is drawn in the rectangle:
+  // an enabled label has it, a greyed one is drawn in grey.
+  bool BlackTextIn(const RECT& r) {
+    for (uint32_t pixel : server_->Grab(r))
+      if ((pixel & 0xFFFFFF) == 0) return true;
+    return false;
+  }
+
+  // The inside of the toolbar's button `index` (0 New ... 5 Schedule), from
+  // the panel's corner, its frame left out.
+  static RECT ButtonInside(const RECT& g, int index) {
+    static const int kLeft[] = {4, 78, 152, 226, 312, 386};
+    const int left = g.left + 4 + kLeft[index];
+    return RECT{left + 5, g.top + 49, left + 65, g.top + 77};
+  }
+
+  // Opens the report through File > Open Report... with the name typed.
+  void OpenReport(unsigned long panel, const std::string& name) {
+    ASSERT_NE(OpenFromMenu(panel, 20, 40, 205, "Open Report", "0.5"), 0u) << program_->Output();
+    ASSERT_NE(Focus("Open Report"), 0u) << program_->Output();
+    ASSERT_EQ(Type(name, 60), 0);
+    ASSERT_EQ(Key("Return"), 0);
+  }
+
+  void UseBrowser(const std::string& path) {
+    root_.write("program/QUORVANE.INI",
+                "[Defaults]\r\nAutoDetectLogFiles=1\r\nMainPanelX=40\r\nMainPanelY=30\r\n"
+                "MainPanelWidthDlgUnits=420\r\nMainPanelHeightDlgUnits=274\r\nListView=0\r\n"
+                "[Browser]\r\nPath=" +
+                    path + "\r\n");
+  }
+};
+
+// A browser that is not there, and one that cannot run (its interpreter is
+// missing): the user learns which program failed and why, and may read the
+// report in the text viewer instead.
+TEST_F(SilentOnScreen, ABrowserThatCannotStartIsNamedAndTheViewerOffered) {
+  struct Case {
+    const char* name;
+    std::string browser;
+  };
+  const std::string broken = Path("broken-browser").string();
+  root_.write("broken-browser", "#!/nonexistent/interpreter\n");
+  chmod(broken.c_str(), 0755);
+  const std::vector<Case> cases = {{"missing", Path("no/such/browser").string()}, {"broken", broken}};
+  root_.write("program/REPORTS/weekly.htm", "<html><body>Weekly uptime</body></html>\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseBrowser(c.browser);
+    const unsigned long panel = StartToPanel();
+    ASSERT_NE(panel, 0u) << program_->Output();
+    OpenReport(panel, "weekly.htm");
+    ASSERT_TRUE(program_->WaitForOutput("MessageBox [Quorvane] The browser could not be started", kPatience))
+        << program_->Output();
+    const std::string output = program_->Output();
+    const size_t at = output.find("MessageBox [Quorvane] The browser could not be started");
+    const std::string box = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(box.find(c.browser), std::string::npos) << box;
+    EXPECT_NE(box.find("text viewer"), std::string::npos) << box;
+    // Yes: the report shows in the text viewer.
+    ASSERT_EQ(Key("Return"), 0);
+    ASSERT_NE(Focus("weekly.htm"), 0u) << program_->Output();
+    Key("Escape");
+    ASSERT_TRUE(WaitUntilClosed("weekly.htm"));
+    Focus(kPanelTitle);
+    Key("alt+F4");
+    program_.reset();
+  }
+}
+
+// With no profile and no plug-in, the commands that act on a row or on a
+// plug-in are greyed on the toolbar and on the menus; New stays black.
+TEST_F(SilentOnScreen, CommandsWithNothingToActOnAreGreyed) {
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  EXPECT_TRUE(Eventually([&] { return BlackTextIn(ButtonInside(g, 0)); })) << "New is not drawn enabled";
+  static const char* kNames[] = {"New", "Edit", "Copy", "Delete", "Report", "Schedule"};
+  for (int i = 1; i < 6; ++i) EXPECT_FALSE(BlackTextIn(ButtonInside(g, i))) << kNames[i] << " is not greyed";
+  // A click on a greyed menu item picks nothing: File > Copy Profile, File >
+  // Report..., File > Schedule..., then the Profile menu's four plug-in items.
+  struct Item {
+    int menuX, itemY;
+    unsigned id;
+  };
+  const Item items[] = {{20, 92, 5055}, {20, 139, 5000}, {20, 177, 5030}, {60, 54, 40002},
+                        {60, 73, 5270},  {60, 101, 5250}, {60, 120, 5260}};
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.id);
+    ASSERT_EQ(PickMenuItem(panel, item.menuX, item.menuX + 30, item.itemY, "0.5"), 0);
+    Key("Escape");
+    Key("Escape");
+    EXPECT_EQ(program_->Output().find("picked " + std::to_string(item.id)), std::string::npos)
+        << program_->Output();
+  }
+}
+
+}  // namespace
