@@ -75,6 +75,26 @@ class SilentOnScreen : public qvtest::ScreenTest {
     ASSERT_EQ(Key("Return"), 0);
   }
 
+  // Opens an HTML report with `browser` as the browser: the message names
+  // the browser, and Yes shows the report in the text viewer.
+  void BrowserFailsAndTheViewerShows(const std::string& browser) {
+    UseBrowser(browser);
+    root_.write("program/REPORTS/weekly.htm", "<html><body>Weekly uptime</body></html>\r\n");
+    const unsigned long panel = StartToPanel();
+    ASSERT_NE(panel, 0u) << program_->Output();
+    OpenReport(panel, "weekly.htm");
+    const std::string said = "MessageBox [Quorvane] The browser could not be started";
+    ASSERT_TRUE(program_->WaitForOutput(said, kPatience)) << program_->Output();
+    const std::string output = program_->Output();
+    const std::string box = output.substr(output.find(said), 600);
+    EXPECT_NE(box.find(browser), std::string::npos) << box;
+    EXPECT_NE(box.find("text viewer"), std::string::npos) << box;
+    ASSERT_EQ(Key("Return"), 0);  // Yes
+    ASSERT_NE(Focus("weekly.htm"), 0u) << program_->Output();
+    Key("Escape");
+    EXPECT_TRUE(WaitUntilClosed("weekly.htm"));
+  }
+
   void UseBrowser(const std::string& path) {
     root_.write("program/QUORVANE.INI",
                 "[Defaults]\r\nAutoDetectLogFiles=1\r\nMainPanelX=40\r\nMainPanelY=30\r\n"
@@ -87,38 +107,15 @@ class SilentOnScreen : public qvtest::ScreenTest {
 // A browser that is not there, and one that cannot run (its interpreter is
 // missing): the user learns which program failed and why, and may read the
 // report in the text viewer instead.
-TEST_F(SilentOnScreen, ABrowserThatCannotStartIsNamedAndTheViewerOffered) {
-  struct Case {
-    const char* name;
-    std::string browser;
-  };
+TEST_F(SilentOnScreen, AMissingBrowserIsNamedAndTheViewerOffered) {
+  BrowserFailsAndTheViewerShows(Path("no/such/browser").string());
+}
+
+TEST_F(SilentOnScreen, ABrowserThatCannotRunIsNamedAndTheViewerOffered) {
   const std::string broken = Path("broken-browser").string();
   root_.write("broken-browser", "#!/nonexistent/interpreter\n");
-  chmod(broken.c_str(), 0755);
-  const std::vector<Case> cases = {{"missing", Path("no/such/browser").string()}, {"broken", broken}};
-  root_.write("program/REPORTS/weekly.htm", "<html><body>Weekly uptime</body></html>\r\n");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseBrowser(c.browser);
-    const unsigned long panel = StartToPanel();
-    ASSERT_NE(panel, 0u) << program_->Output();
-    OpenReport(panel, "weekly.htm");
-    ASSERT_TRUE(program_->WaitForOutput("MessageBox [Quorvane] The browser could not be started", kPatience))
-        << program_->Output();
-    const std::string output = program_->Output();
-    const size_t at = output.find("MessageBox [Quorvane] The browser could not be started");
-    const std::string box = output.substr(at, output.find('\n', at) - at);
-    EXPECT_NE(box.find(c.browser), std::string::npos) << box;
-    EXPECT_NE(box.find("text viewer"), std::string::npos) << box;
-    // Yes: the report shows in the text viewer.
-    ASSERT_EQ(Key("Return"), 0);
-    ASSERT_NE(Focus("weekly.htm"), 0u) << program_->Output();
-    Key("Escape");
-    ASSERT_TRUE(WaitUntilClosed("weekly.htm"));
-    Focus(kPanelTitle);
-    Key("alt+F4");
-    program_.reset();
-  }
+  ASSERT_EQ(chmod(broken.c_str(), 0755), 0);
+  BrowserFailsAndTheViewerShows(broken);
 }
 
 // With no profile and no plug-in, the commands that act on a row or on a
