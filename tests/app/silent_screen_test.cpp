@@ -145,4 +145,28 @@ TEST_F(SilentOnScreen, CommandsWithNothingToActOnAreGreyed) {
   }
 }
 
+// A print to the PDF file printer tells the person where the file went, in a
+// message they dismiss.
+TEST_F(SilentOnScreen, APrintToAPdfFileSaysWhereTheFileWent) {
+  std::string report;
+  for (int i = 1; i <= 5; ++i) report += "Weekly uptime line " + std::to_string(i) + "\r\n";
+  root_.write("program/REPORTS/weekly.txt", report);
+  // No spooler answers: the file printer is the only one.
+  const unsigned long panel = StartToPanel({"QV_PRINT_DIR=" + Path("pdf").string(), "CUPS_SERVER=127.0.0.1:1"});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  OpenReport(panel, "weekly.txt");
+  ASSERT_NE(Focus("weekly.txt"), 0u) << program_->Output();
+  ASSERT_EQ(Key("alt+p"), 0);
+  ASSERT_NE(Focus("Print"), 0u) << program_->Output();
+  ASSERT_EQ(Key("Return"), 0);
+  const std::filesystem::path pdf = Path("pdf/Quorvane(tm) Report 1.pdf");
+  ASSERT_TRUE(WaitForFile(pdf)) << program_->Output();
+  const std::string said = "MessageBox [Print] The document was printed to the file";
+  ASSERT_TRUE(program_->WaitForOutput(said, kPatience)) << program_->Output();
+  const std::string output = program_->Output();
+  EXPECT_NE(output.substr(output.find(said), 400).find(pdf.string()), std::string::npos) << output;
+  ASSERT_EQ(Key("Return"), 0);
+  EXPECT_TRUE(WaitUntilClosed("Print"));
+}
+
 }  // namespace
