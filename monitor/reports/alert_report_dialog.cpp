@@ -25,7 +25,20 @@ struct AlertReportState {
   int result = 0;
   HFONT bold = nullptr;
   std::string statusLog;
+  ULONGLONG shownAt = 0;   // when the words and the bar last changed
+  std::string shownPhase;  // the words before their number ("Reading line #")
 };
+
+// The screen takes a window's picture once it has not been repainted for a
+// moment: words changed at every line of a large log would keep the window
+// from ever showing. They change at most this often, or when the phase changes.
+inline constexpr ULONGLONG kShowEveryMs = 150;
+
+std::string PhaseOf(const char* text) {
+  std::string phase = text;
+  const size_t digit = phase.find_first_of("0123456789");
+  return digit == std::string::npos ? phase : phase.substr(0, digit);
+}
 
 void CenterOnOwner(HWND dialog) {
   RECT box;
@@ -69,10 +82,16 @@ void Finish(HWND dialog, AlertReportState* state) {
 
 // The run's progress; false asks it to stop (Cancel, Close, or the dialog gone).
 bool Step(HWND dialog, AlertReportState* state, const char* text, int position, int range) {
-  SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, text);
-  if (state->context.progress != nullptr && range > 0) {
-    SendMessageA(state->context.progress, QVUI_PROGRESS_SETRANGE, static_cast<WPARAM>(range), 0);
-    SendMessageA(state->context.progress, QVUI_PROGRESS_SETPOS, static_cast<WPARAM>(position), 0);
+  const ULONGLONG now = GetTickCount64();
+  std::string phase = PhaseOf(text);
+  if (phase != state->shownPhase || now - state->shownAt >= kShowEveryMs || (range > 0 && position >= range)) {
+    state->shownAt = now;
+    state->shownPhase = std::move(phase);
+    SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, text);
+    if (state->context.progress != nullptr && range > 0) {
+      SendMessageA(state->context.progress, QVUI_PROGRESS_SETRANGE, static_cast<WPARAM>(range), 0);
+      SendMessageA(state->context.progress, QVUI_PROGRESS_SETPOS, static_cast<WPARAM>(position), 0);
+    }
   }
   if (!QVUI_PumpMessages(dialog)) state->context.cancelled = true;
   return !state->context.cancelled && IsWindow(dialog);
@@ -153,8 +172,15 @@ INT_PTR CALLBACK AlertReportDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case kStartMessage:
       // The progress shows while the report is made, not only once it is done.
+      // The window, its frame and every control paint now, and the messages
+      // waiting are served, before the first line is read.
+      SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, "Reading line #0...");
+      state->shownPhase = "Reading line #";
+      state->shownAt = GetTickCount64();
       ShowWindow(dialog, SW_SHOW);
-      UpdateWindow(dialog);
+      RedrawWindow(dialog, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN);
+      if (!QVUI_PumpMessages(dialog)) state->context.cancelled = true;
       Run(dialog, state);
       PostMessageA(dialog, kDoneMessage, 0, 0);
       return TRUE;

@@ -4,7 +4,10 @@
 // file says where the file went.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entry_format.h"
 #include "qvplatform.h"
 #include "screen_session.h"
 
@@ -167,6 +171,61 @@ TEST_F(SilentOnScreen, APrintToAPdfFileSaysWhereTheFileWent) {
   EXPECT_NE(output.substr(output.find(said), 400).find(pdf.string()), std::string::npos) << output;
   ASSERT_EQ(Key("Return"), 0);
   EXPECT_TRUE(WaitUntilClosed("Print"));
+}
+
+// The progress window of a large alert report shows its caption, its words
+// and its Cancel button from its first moments, while the status log is still
+// being read, and Cancel stops the run.
+TEST_F(SilentOnScreen, TheReportProgressWindowPaintsFromItsFirstMoment) {
+  Install(qvtest::kMonitoringPlugIn);
+  root_.write("program/qvm_alrt/datfiles/lert0000.amp",
+              "[Profile]\r\nDescription=Web server\r\nProfileID=700\r\nMajorVersion=1\r\nMinorVersion=1\r\n"
+              "[Monitor]\r\nHostName=127.0.0.1\r\nMonitorType=PING\r\nDisabled=1\r\n");
+  // Many entries of the profile: reading them takes a while.
+  std::string log;
+  const uint32_t start = static_cast<uint32_t>(std::time(nullptr)) - 3600;
+  for (int i = 0; i < 60000; ++i) {
+    QVLS_FIELD fields[7] = {{1, "BOX"}, {2, "h1"}, {3, "PING"}, {4, "STATUS"}, {5, "UP"}, {8, "700"}, {10, "0 Up"}};
+    log += qvls::EncodeEntry(fields, 7, start + static_cast<uint32_t>(i % 3000));
+  }
+  root_.write("program/qvm_alrt/QVM_ALRT.LOG", log);
+  const unsigned long panel = StartToPanel({Snapshots()});
+  ASSERT_NE(panel, 0u) << program_->Output();
+  const RECT g = server_->Geometry(panel);
+  ASSERT_EQ(Click(g.left + 120, g.top + 149), 0);  // the profile's row
+  ASSERT_EQ(Click(g.left + 351, g.top + 63), 0);   // Report
+  ASSERT_NE(Focus("Create Monitoring and Alerting Report"), 0u) << program_->Output();
+  ASSERT_EQ(Key("Return"), 0);  // Start
+  unsigned long progress = 0;
+  ASSERT_TRUE(Eventually([&] {
+    progress = server_->WindowTitled("Monitoring and Alerting Report");
+    return progress != 0 && server_->Viewable(progress);
+  })) << program_->Output();
+  // Its caption, its status words and its Cancel button show while the log
+  // is still read (the run is long, and it ends with a message).
+  const RECT w = server_->Geometry(progress);
+  const RECT caption{w.left + 4, w.top + 4, w.right - 40, w.top + 20};
+  const RECT status{w.left + 64, w.top + 34, w.left + 300, w.top + 52};
+  const RECT cancel{w.left + 180, w.top + 127, w.left + 245, w.top + 140};
+  auto painted = [&] {
+    if (!BlackTextIn(status) || !BlackTextIn(cancel)) return false;
+    for (uint32_t pixel : server_->Grab(caption))
+      if ((pixel & 0xFFFFFF) == 0xFFFFFF) return true;  // the caption's white words
+    return false;
+  };
+  // Painted from its first moments: well within the reading of the log, which
+  // keeps the program busy for many seconds more.
+  const auto shown = std::chrono::steady_clock::now();
+  bool seen = painted();
+  while (!seen && std::chrono::steady_clock::now() - shown < std::chrono::seconds(3)) {
+    Xdotool({"sleep", "0.1"});
+    seen = painted();
+  }
+  EXPECT_TRUE(seen) << "a blank window for 3 s\n" << program_->Output();
+  EXPECT_EQ(program_->Output().find("MessageBox ["), std::string::npos) << "the run ended before its window showed";
+  // Cancel stops the run.
+  ASSERT_EQ(Click((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2), 0);
+  EXPECT_TRUE(WaitUntilClosed("Monitoring and Alerting Report")) << program_->Output();
 }
 
 }  // namespace
