@@ -117,6 +117,30 @@ void Run(HWND dialog, AlertReportState* state) {
   state->running = false;
 }
 
+// The browser did not start: the user learns which program and why, and
+// where the report is.
+void TellBrowserFailed(HWND dialog, const char* report) {
+  const DWORD error = GetLastError();
+  char reason[256] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      reason, sizeof reason, nullptr);
+  std::string why = length > 0 ? std::string(reason, length) : "Error " + std::to_string(error) + ".";
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+  // The program's settings sit beside the plug-in's folder.
+  char browser[MAX_PATH] = "";
+  char alert[MAX_PATH];
+  if (GetAlertDirectory(alert, sizeof alert)) {
+    std::string settings = alert;
+    const size_t folder = settings.find_last_of('\\', settings.size() >= 2 ? settings.size() - 2 : 0);
+    settings = (folder == std::string::npos ? std::string() : settings.substr(0, folder + 1)) + "QUORVANE.INI";
+    GetPrivateProfileStringA("Browser", "Path", "", browser, sizeof browser, settings.c_str());
+  }
+  std::string text = "The browser could not be started: ";
+  text += browser[0] != '\0' ? browser : "no browser is set, and the desktop could not open the report";
+  text += "\r\n" + why + "\r\n\r\nThe report is in\r\n" + report;
+  MessageBoxA(dialog, text.c_str(), "Monitoring and Alerting Report", MB_OK | MB_ICONERROR);
+}
+
 void Deliver(HWND dialog, AlertReportState* state) {
   ReportRequest* request = state->context.request;
   if (state->result == 0) {
@@ -134,7 +158,7 @@ void Deliver(HWND dialog, AlertReportState* state) {
     HWND owner = GetParent(dialog);
     CreateDialogParamA(PluginInstance(), MAKEINTRESOURCEA(IDD_TIMED_MESSAGE), owner, &TimedMessageDlg,
                        reinterpret_cast<LPARAM>("Launching browser to view the report..."));
-    QVUI_ShowHTMDocument(dialog, request->outputPath);
+    if (!QVUI_ShowHTMDocument(dialog, request->outputPath)) TellBrowserFailed(dialog, request->outputPath);
   }
   state->result = DeliverReport(&state->context, status);
 }

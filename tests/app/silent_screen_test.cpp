@@ -99,6 +99,32 @@ class SilentOnScreen : public qvtest::ScreenTest {
     EXPECT_TRUE(WaitUntilClosed("weekly.htm"));
   }
 
+  // The monitoring plug-in with one profile (id 700) and a status log of
+  // `entries` entries of it from the last hour.
+  void WriteMonitorAndLog(int entries) {
+    Install(qvtest::kMonitoringPlugIn);
+    Install({"libqv_report.so", "qv_report.pl", "Style.ini", "qvm_alrt"});  // the report engine, its templates
+    root_.write("program/qvm_alrt/datfiles/lert0000.amp",
+                "[Profile]\r\nDescription=Web server\r\nProfileID=700\r\nMajorVersion=1\r\nMinorVersion=1\r\n"
+                "[Monitor]\r\nHostName=127.0.0.1\r\nMonitorType=PING\r\nDisabled=1\r\n");
+    std::string log;
+    const uint32_t start = static_cast<uint32_t>(std::time(nullptr)) - 3600;
+    for (int i = 0; i < entries; ++i) {
+      QVLS_FIELD fields[7] = {{1, "BOX"}, {2, "h1"}, {3, "PING"}, {4, "STATUS"}, {5, "UP"}, {8, "700"}, {10, "0 Up"}};
+      log += qvls::EncodeEntry(fields, 7, start + static_cast<uint32_t>(i % 3000));
+    }
+    root_.write("program/qvm_alrt/QVM_ALRT.LOG", log);
+  }
+
+  // Selects the profile's row, then Report and Start in the report dialog.
+  void StartReport(unsigned long panel) {
+    const RECT g = server_->Geometry(panel);
+    ASSERT_EQ(Click(g.left + 120, g.top + 149), 0);  // the profile's row
+    ASSERT_EQ(Click(g.left + 351, g.top + 63), 0);   // Report
+    ASSERT_NE(Focus("Create Monitoring and Alerting Report"), 0u) << program_->Output();
+    ASSERT_EQ(Key("Return"), 0);  // Start
+  }
+
   void UseBrowser(const std::string& path) {
     root_.write("program/QUORVANE.INI",
                 "[Defaults]\r\nAutoDetectLogFiles=1\r\nMainPanelX=40\r\nMainPanelY=30\r\n"
@@ -177,25 +203,11 @@ TEST_F(SilentOnScreen, APrintToAPdfFileSaysWhereTheFileWent) {
 // and its Cancel button from its first moments, while the status log is still
 // being read, and Cancel stops the run.
 TEST_F(SilentOnScreen, TheReportProgressWindowPaintsFromItsFirstMoment) {
-  Install(qvtest::kMonitoringPlugIn);
-  root_.write("program/qvm_alrt/datfiles/lert0000.amp",
-              "[Profile]\r\nDescription=Web server\r\nProfileID=700\r\nMajorVersion=1\r\nMinorVersion=1\r\n"
-              "[Monitor]\r\nHostName=127.0.0.1\r\nMonitorType=PING\r\nDisabled=1\r\n");
   // Many entries of the profile: reading them takes a while.
-  std::string log;
-  const uint32_t start = static_cast<uint32_t>(std::time(nullptr)) - 3600;
-  for (int i = 0; i < 60000; ++i) {
-    QVLS_FIELD fields[7] = {{1, "BOX"}, {2, "h1"}, {3, "PING"}, {4, "STATUS"}, {5, "UP"}, {8, "700"}, {10, "0 Up"}};
-    log += qvls::EncodeEntry(fields, 7, start + static_cast<uint32_t>(i % 3000));
-  }
-  root_.write("program/qvm_alrt/QVM_ALRT.LOG", log);
+  WriteMonitorAndLog(60000);
   const unsigned long panel = StartToPanel({Snapshots()});
   ASSERT_NE(panel, 0u) << program_->Output();
-  const RECT g = server_->Geometry(panel);
-  ASSERT_EQ(Click(g.left + 120, g.top + 149), 0);  // the profile's row
-  ASSERT_EQ(Click(g.left + 351, g.top + 63), 0);   // Report
-  ASSERT_NE(Focus("Create Monitoring and Alerting Report"), 0u) << program_->Output();
-  ASSERT_EQ(Key("Return"), 0);  // Start
+  StartReport(panel);
   unsigned long progress = 0;
   ASSERT_TRUE(Eventually([&] {
     progress = server_->WindowTitled("Monitoring and Alerting Report");
@@ -225,6 +237,26 @@ TEST_F(SilentOnScreen, TheReportProgressWindowPaintsFromItsFirstMoment) {
   EXPECT_EQ(program_->Output().find("MessageBox ["), std::string::npos) << "the run ended before its window showed";
   // Cancel stops the run.
   ASSERT_EQ(Click((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2), 0);
+  EXPECT_TRUE(WaitUntilClosed("Monitoring and Alerting Report")) << program_->Output();
+}
+
+// An alert report whose browser cannot start: "Launching browser..." is not
+// the last word; the user learns which browser failed, why, and where the
+// report is.
+TEST_F(SilentOnScreen, AnAlertReportWhoseBrowserCannotStartSaysSo) {
+  WriteMonitorAndLog(20);
+  const std::string browser = Path("no/such/browser").string();
+  UseBrowser(browser);
+  const unsigned long panel = StartToPanel();
+  ASSERT_NE(panel, 0u) << program_->Output();
+  StartReport(panel);
+  const std::string said = "MessageBox [Monitoring and Alerting Report] The browser could not be started";
+  ASSERT_TRUE(program_->WaitForOutput(said, kPatience)) << program_->Output();
+  const std::string output = program_->Output();
+  const std::string box = output.substr(output.find(said), 600);
+  EXPECT_NE(box.find(browser), std::string::npos) << box;
+  EXPECT_NE(box.find("The report is in"), std::string::npos) << box;
+  ASSERT_EQ(Key("Return"), 0);
   EXPECT_TRUE(WaitUntilClosed("Monitoring and Alerting Report")) << program_->Output();
 }
 
