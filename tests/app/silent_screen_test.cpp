@@ -1,7 +1,8 @@
 // What a person started never ends in silence, on a screen: a report whose
-// browser cannot start says so and offers the text viewer; commands with
-// nothing to act on are greyed on the menu and the toolbar; a print to a PDF
-// file says where the file went.
+// browser cannot start says so (and the panel offers the text viewer);
+// commands with nothing to act on are greyed on the menu and the toolbar; a
+// print to a PDF file says where the file went; an alert report's progress
+// window shows its words from its first moment.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,41 +19,12 @@
 #include "qvplatform.h"
 #include "screen_session.h"
 
-#include <X11/Xlib.h>
-
 namespace {
 
 class SilentOnScreen : public qvtest::ScreenTest {
  protected:
   SilentOnScreen()
       : ScreenTest({.folder = "qvsilentscreen", .folders = {"program/REPORTS", "pdf", "snapshots"}}) {}
-
-  // The mapped windows on the screen (the root's viewable children).
-  std::set<unsigned long> ShownWindows() {
-    std::set<unsigned long> shown;
-    ::Display* d = XOpenDisplay(server_->name().c_str());
-    if (d == nullptr) return shown;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i)
-        if (server_->Viewable(children[i])) shown.insert(children[i]);
-      XFree(children);
-    }
-    XCloseDisplay(d);
-    return shown;
-  }
-
-  // A window that shows now and did not in `before`; 0 when none comes.
-  unsigned long NewWindow(const std::set<unsigned long>& before) {
-    unsigned long found = 0;
-    Eventually([&] {
-      for (unsigned long w : ShownWindows())
-        if (!before.count(w)) found = w;
-      return found != 0;
-    });
-    return found;
-  }
 
   // Whether text in the window text colour (black) is drawn in the rectangle:
   // an enabled label has it, a greyed one is drawn in grey.
