@@ -71,7 +71,7 @@ void OpenWebPage(HWND panel, int page, const char* suffix) {
   char full[1024];
   CopyText(full, sizeof full, address);
   if (suffix) AppendText(full, sizeof full, suffix);
-  QVUI_ShowHTMDocument(panel, full);
+  ShowInBrowser(panel, full, false);
 }
 
 void Help(HWND panel, UINT command, ULONG_PTR data) { WinHelpA(panel, g_app.helpPath, command, data); }

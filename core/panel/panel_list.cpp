@@ -27,6 +27,18 @@ PROFILE* RowAt(LPARAM index) {
   return ProfileTable.rows[index];
 }
 
+// Whether a plug-in offers function `id`: the view kind's own in a tab when
+// `ofView`, else any loaded plug-in.
+bool PluginOffers(int id, bool ofView) {
+  if (ofView && g_panel.viewKind != kAllProfiles) {
+    return GetPluginFunction(static_cast<unsigned int>(g_panel.viewKind), id) != nullptr;
+  }
+  for (PluginEntry* entry = g_pluginList; entry; entry = entry->next) {
+    if (entry->IsFunctionSupported && entry->IsFunctionSupported(id) != nullptr) return true;
+  }
+  return false;
+}
+
 const char* PluginName(int kind) {
   const PluginEntry* entry = FindPlugin(static_cast<unsigned int>(kind));
   return entry ? entry->name : "";
@@ -303,7 +315,8 @@ void UpdateProfileCommands(HWND panel, bool enable) {
   g_panel.previous = g_panel.selected;
   if (g_panel.inTick) return;
   const bool on = enable && row != nullptr;
-  static const int kToolbarCommands[] = {kCmdReport, kCmdSchedule, kCmdEditProfile, kCmdDeleteProfile};
+  static const int kToolbarCommands[] = {kCmdReport, kCmdSchedule, kCmdEditProfile, kCmdDeleteProfile,
+                                         kCmdCopyProfile};
   if (g_panel.toolbar) {
     for (int command : kToolbarCommands) {
       PostMessageA(g_panel.toolbar, QV_TOOLBAR_ENABLE, on ? 1 : 0, command);
@@ -317,6 +330,21 @@ void UpdateProfileCommands(HWND panel, bool enable) {
       bool itemOn = on;
       if (command == kCmdUpdateNow && row) itemOn = on && row->type == 1;
       EnableMenuItem(first, static_cast<UINT>(command), MF_BYCOMMAND | (itemOn ? MF_ENABLED : MF_GRAYED));
+    }
+  }
+  // The plug-ins' own commands: greyed when no plug-in offers them.
+  const HMENU profileMenu = g_panel.menu ? GetSubMenu(g_panel.menu, 1) : nullptr;
+  if (profileMenu) {
+    static const struct {
+      int command, function;
+      bool ofView;
+    } kPluginCommands[] = {{kCmdPluginCommands, PF_MENU_COMMAND_40002, true},
+                           {kCmdDetectLogs, PF_MENU_COMMAND_5270, false},
+                           {kCmdPluginTool1, PF_MENU_COMMAND_5250, false},
+                           {kCmdPluginTool2, PF_MENU_COMMAND_5260, false}};
+    for (const auto& item : kPluginCommands) {
+      const bool offered = PluginOffers(item.function, item.ofView);
+      EnableMenuItem(profileMenu, static_cast<UINT>(item.command), MF_BYCOMMAND | (offered ? MF_ENABLED : MF_GRAYED));
     }
   }
 }

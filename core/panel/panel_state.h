@@ -145,6 +145,10 @@ void ResumeKeptCommands();
 
 // ---- Report programs (report_programs.cpp) ----
 int ReportFormatFromExtension(const char* file);
+// Shows a document or an address in the browser. When the browser cannot
+// start, the user is told which program failed and why and, with
+// `offerViewer`, may read the document in the text viewer. True when shown.
+bool ShowInBrowser(HWND owner, const char* document, bool offerViewer);
 int FindWordProgram(char* path, int* word97);
 // Starts the word processor on the report with its page-layout macro.
 BOOL LaunchWordOnReport(const char* wordPath, const char* reportPath);

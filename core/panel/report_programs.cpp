@@ -2,6 +2,7 @@
 // program, the browser or the text viewer.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app_globals.h"
 #include "later_parts.h"
@@ -9,6 +10,7 @@
 #include "program_paths.h"
 #include "qv_ui.h"
 #include "res_text.h"
+#include "settings_keys.h"
 #include "text_copy.h"
 
 namespace {
@@ -74,7 +76,36 @@ void ShowError(HWND owner, UINT textId) {
   MessageBoxA(owner, LoadResText(textId, text, sizeof text), kProgramCaption, MB_OK | MB_ICONERROR);
 }
 
+// Why the last call failed, in the system's words, without the closing line break.
+std::string LastErrorText(DWORD error) {
+  char text[256] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text, nullptr);
+  std::string reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error) + ".";
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  return reason;
+}
+
 }  // namespace
+
+bool ShowInBrowser(HWND owner, const char* document, bool offerViewer) {
+  if (QVUI_ShowHTMDocument(owner, document)) return true;
+  const DWORD error = GetLastError();
+  char browser[MAX_PATH] = "";
+  GetPrivateProfileStringA(ini::kBrowser, ini::kPath, "", browser, sizeof browser, GetIniPath());
+  std::string text = "The browser could not be started: ";
+  text += browser[0] ? browser : "no browser is set, and the desktop could not open the page";
+  text += "\r\n" + LastErrorText(error);
+  if (!offerViewer) {
+    MessageBoxA(owner, text.c_str(), kProgramCaption, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  text += "\r\n\r\nShow the report in the text viewer instead?";
+  if (MessageBoxA(owner, text.c_str(), kProgramCaption, MB_YESNO | MB_ICONERROR) == IDYES) {
+    ShowTextViewer(owner, document, 1037);
+  }
+  return false;
+}
 
 int ReportFormatFromExtension(const char* file) {
   if (!file || std::strlen(file) < 4) return 6;
@@ -166,7 +197,7 @@ void OpenReport(HWND panel) {
     }
     default:
       if (IsHtmlName(file)) {
-        QVUI_ShowHTMDocument(panel, file);
+        ShowInBrowser(panel, file, true);
       } else {
         ShowTextViewer(panel, file, 1037);
       }

@@ -25,7 +25,20 @@ struct AlertReportState {
   int result = 0;
   HFONT bold = nullptr;
   std::string statusLog;
+  ULONGLONG shownAt = 0;   // when the words and the bar last changed
+  std::string shownPhase;  // the words before their number ("Reading line #")
 };
+
+// The screen takes a window's picture once it has not been repainted for a
+// moment: words changed at every line of a large log would keep the window
+// from ever showing. They change at most this often, or when the phase changes.
+inline constexpr ULONGLONG kShowEveryMs = 150;
+
+std::string PhaseOf(const char* text) {
+  std::string phase = text;
+  const size_t digit = phase.find_first_of("0123456789");
+  return digit == std::string::npos ? phase : phase.substr(0, digit);
+}
 
 void CenterOnOwner(HWND dialog) {
   RECT box;
@@ -69,10 +82,16 @@ void Finish(HWND dialog, AlertReportState* state) {
 
 // The run's progress; false asks it to stop (Cancel, Close, or the dialog gone).
 bool Step(HWND dialog, AlertReportState* state, const char* text, int position, int range) {
-  SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, text);
-  if (state->context.progress != nullptr && range > 0) {
-    SendMessageA(state->context.progress, QVUI_PROGRESS_SETRANGE, static_cast<WPARAM>(range), 0);
-    SendMessageA(state->context.progress, QVUI_PROGRESS_SETPOS, static_cast<WPARAM>(position), 0);
+  const ULONGLONG now = GetTickCount64();
+  std::string phase = PhaseOf(text);
+  if (phase != state->shownPhase || now - state->shownAt >= kShowEveryMs || (range > 0 && position >= range)) {
+    state->shownAt = now;
+    state->shownPhase = std::move(phase);
+    SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, text);
+    if (state->context.progress != nullptr && range > 0) {
+      SendMessageA(state->context.progress, QVUI_PROGRESS_SETRANGE, static_cast<WPARAM>(range), 0);
+      SendMessageA(state->context.progress, QVUI_PROGRESS_SETPOS, static_cast<WPARAM>(position), 0);
+    }
   }
   if (!QVUI_PumpMessages(dialog)) state->context.cancelled = true;
   return !state->context.cancelled && IsWindow(dialog);
@@ -98,6 +117,30 @@ void Run(HWND dialog, AlertReportState* state) {
   state->running = false;
 }
 
+// The browser did not start: the user learns which program and why, and
+// where the report is.
+void TellBrowserFailed(HWND dialog, const char* report) {
+  const DWORD error = GetLastError();
+  char reason[256] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      reason, sizeof reason, nullptr);
+  std::string why = length > 0 ? std::string(reason, length) : "Error " + std::to_string(error) + ".";
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+  // The program's settings sit beside the plug-in's folder.
+  char browser[MAX_PATH] = "";
+  char alert[MAX_PATH];
+  if (GetAlertDirectory(alert, sizeof alert)) {
+    std::string settings = alert;
+    const size_t folder = settings.find_last_of('\\', settings.size() >= 2 ? settings.size() - 2 : 0);
+    settings = (folder == std::string::npos ? std::string() : settings.substr(0, folder + 1)) + "QUORVANE.INI";
+    GetPrivateProfileStringA("Browser", "Path", "", browser, sizeof browser, settings.c_str());
+  }
+  std::string text = "The browser could not be started: ";
+  text += browser[0] != '\0' ? browser : "no browser is set, and the desktop could not open the report";
+  text += "\r\n" + why + "\r\n\r\nThe report is in\r\n" + report;
+  MessageBoxA(dialog, text.c_str(), "Monitoring and Alerting Report", MB_OK | MB_ICONERROR);
+}
+
 void Deliver(HWND dialog, AlertReportState* state) {
   ReportRequest* request = state->context.request;
   if (state->result == 0) {
@@ -115,7 +158,7 @@ void Deliver(HWND dialog, AlertReportState* state) {
     HWND owner = GetParent(dialog);
     CreateDialogParamA(PluginInstance(), MAKEINTRESOURCEA(IDD_TIMED_MESSAGE), owner, &TimedMessageDlg,
                        reinterpret_cast<LPARAM>("Launching browser to view the report..."));
-    QVUI_ShowHTMDocument(dialog, request->outputPath);
+    if (!QVUI_ShowHTMDocument(dialog, request->outputPath)) TellBrowserFailed(dialog, request->outputPath);
   }
   state->result = DeliverReport(&state->context, status);
 }
@@ -153,8 +196,15 @@ INT_PTR CALLBACK AlertReportDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case kStartMessage:
       // The progress shows while the report is made, not only once it is done.
+      // The window, its frame and every control paint now, and the messages
+      // waiting are served, before the first line is read.
+      SetDlgItemTextA(dialog, IDC_ALERT_REPORT_STATUS, "Reading line #0...");
+      state->shownPhase = "Reading line #";
+      state->shownAt = GetTickCount64();
       ShowWindow(dialog, SW_SHOW);
-      UpdateWindow(dialog);
+      RedrawWindow(dialog, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN);
+      if (!QVUI_PumpMessages(dialog)) state->context.cancelled = true;
       Run(dialog, state);
       PostMessageA(dialog, kDoneMessage, 0, 0);
       return TRUE;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +42,8 @@ struct Printer {
   int copies = 1;
   ABORTPROC abort = nullptr;
   Job* job = nullptr;
+  std::string outputFile;                            // the dialog's print to file
+  std::function<void(const std::string&)> written;  // told where a file went
 };
 
 std::mutex g_lock;
@@ -211,6 +214,14 @@ void RegisterPrinterDC(HDC dc, SIZE page, int dpi, const std::string& printer, i
   p.copies = std::clamp(copies, 1, 9999);
 }
 
+void SetPrinterDCUser(HDC dc, const std::string& outputFile, std::function<void(const std::string&)> written) {
+  std::lock_guard<std::mutex> g(g_lock);
+  Printer* p = Find(dc);
+  if (p == nullptr) return;
+  p->outputFile = outputFile;
+  p->written = std::move(written);
+}
+
 const std::string& LastDocumentBytes() { return t_lastBytes; }
 
 bool PrinterDeviceCaps(HDC hdc, int index, int* value) {
@@ -242,7 +253,7 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* di) {
   }
   auto* job = new Job;
   job->name = di->lpszDocName != nullptr ? di->lpszDocName : "Document";
-  job->output = di->lpszOutput != nullptr ? di->lpszOutput : "";
+  job->output = di->lpszOutput != nullptr && di->lpszOutput[0] != '\0' ? di->lpszOutput : p->outputFile;
   // The sheet in whole points, as the paper's names have it (A4 595 x 842, letter 612 x 792).
   const double scale = 72.0 / p->dpi;
   job->pdf = cairo_pdf_surface_create_for_stream(Collect, &job->bytes, std::round(p->page.cx * scale),
@@ -339,6 +350,7 @@ int WINAPI EndDoc(HDC hdc) {
   const std::string output = job.output;
   const std::string printer = p->name;
   const int copies = p->copies;
+  const std::function<void(const std::string&)> written = p->written;
   std::string bytes;
   if (drawn) bytes.swap(job.bytes);
   Drop(*p);
@@ -368,6 +380,9 @@ int WINAPI EndDoc(HDC hdc) {
     return SP_ERROR;
   }
   t_lastBytes.swap(bytes);
+  // The person who printed learns where the file went (no lock held: the
+  // notice may run the caller's messages).
+  if (written && !t_lastFile.empty()) written(t_lastFile);
   return 1;
 }
 

@@ -2,6 +2,8 @@
 // interface, and the default printer handed out without a dialog.
 #include <string>
 
+#include "gdi/print_doc.h"
+#include "qvplatform/files.h"
 #include "ui/prompt.h"
 #include "ui/shell/commdlg_common.h"
 #include "ui/shell/printers.h"
@@ -55,6 +57,33 @@ bool ChoiceFits(const PRINTDLGA& pd, const qvp::PromptAnswer& a) {
              c.to_page <= pd.nMaxPage;
     default: return false;
   }
+}
+
+// The file a print to file goes to, asked of the person; empty when they cancel.
+std::string AskOutputFile(HWND owner) {
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA of{};
+  of.lStructSize = sizeof of;
+  of.hwndOwner = owner;
+  of.lpstrFilter = "PDF Files (*.pdf)\0*.pdf\0All Files (*.*)\0*.*\0";
+  of.lpstrFile = file;
+  of.nMaxFile = sizeof file;
+  of.lpstrTitle = "Print to File";
+  of.lpstrDefExt = "pdf";
+  of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetSaveFileNameA(&of)) return {};
+  const qvp::MappedPath mapped = qvp::MapPath(file);
+  return mapped.ok() ? mapped.path : std::string();
+}
+
+// A context the person chose: documents go to the file they named, and they
+// hear where each file went once it is written.
+void TellWhereFilesGo(HDC dc, HWND owner, const std::string& output) {
+  qvp::gdi::SetPrinterDCUser(dc, output, [owner](const std::string& path) {
+    const std::string text = "The document was printed to the file\r\n" + path;
+    MessageBoxA(owner != nullptr && IsWindow(owner) ? owner : nullptr, text.c_str(), "Print",
+                MB_OK | MB_ICONINFORMATION);
+  });
 }
 
 }  // namespace
@@ -121,5 +150,15 @@ BOOL WINAPI PrintDlgA(LPPRINTDLGA pPD) {
       pd.nCopies = c.copies;
     }
   }
-  return HandOut(pd, printer, mode);
+  std::string output;
+  if ((pd.Flags & PD_PRINTTOFILE) && !(pd.Flags & PD_PRINTSETUP)) {
+    output = AskOutputFile(pd.hwndOwner);
+    if (output.empty()) {
+      SetDialogError(0);
+      return FALSE;
+    }
+  }
+  if (!HandOut(pd, printer, mode)) return FALSE;
+  if (pd.hDC != nullptr && (pd.Flags & PD_RETURNDC)) TellWhereFilesGo(pd.hDC, pd.hwndOwner, output);
+  return TRUE;
 }

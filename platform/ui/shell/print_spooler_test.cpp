@@ -254,4 +254,45 @@ TEST_F(Spooler, WithoutASchedulerTheFilePrinterWrites) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
+// The print dialog's print to file: the person names the file, the document
+// goes there, and they hear where it went. A context made without the dialog
+// (an unattended print) tells nobody.
+TEST_F(Spooler, PrintToFileGoesWhereThePersonSaidAndSaysSo) {
+  setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+  const std::filesystem::path target = dir_ / "chosen.pdf";
+  qvp::TakeUnexpectedPrompts();
+  {
+    qvp::PromptScript script;
+    qvp::PrintChoice choice;
+    choice.to_file = true;
+    script.Expect(qvp::PrintAnswer(choice, "PDF File"));
+    script.Expect(qvp::SaveFileAnswer(target.string()));
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION;
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_TRUE(pd.Flags & PD_PRINTTOFILE);
+    ASSERT_GT(StartOnePage(pd.hDC, "Chosen"), 0);
+    ASSERT_GT(EndDoc(pd.hDC), 0);
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+  }
+  EXPECT_TRUE(std::filesystem::exists(target));
+  std::vector<qvp::PromptRecord> told = qvp::TakeUnexpectedPrompts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Print");
+  EXPECT_NE(told[0].text.find(target.string()), std::string::npos) << told[0].text;
+
+  // Without the dialog: the file printer writes, and nobody is asked anything.
+  HDC dc = PrinterDC("PDF File", 1);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(StartOnePage(dc, "Unattended"), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Unattended 1.pdf"));
+  EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
+  unsetenv("CUPS_SERVER");
+}
+
 }  // namespace
