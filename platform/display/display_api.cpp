@@ -35,10 +35,15 @@ void Shown(HWND hwnd) {
 
 void BeginMove(HWND hwnd, UINT edge) { X11BeginMove(hwnd, edge); }
 
-bool Message(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+bool Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  if (ControlDumpMessage(hwnd, msg, wp)) {
+    *result = 0;
+    return true;
+  }
   if (msg != InputMessage()) return false;
   DeliverInput(hwnd);
   WriteControlDumpsAfterInput(hwnd);
+  ControlDumpsWhenSettled(hwnd);
   *result = 0;
   return true;
 }

@@ -18,6 +18,12 @@ void SnapshotShownDialogs(HWND shown);
 // that just took input and for those its input may have changed.
 void WriteControlDump(HWND window);
 void WriteControlDumpsAfterInput(HWND top);
+// Input reaches the controls as posted messages (and the characters its keys
+// make are posted behind those): after input was delivered to `top`, its files
+// are written once the thread's queue holds nothing more, so that they show
+// what the input did. True when `msg` was the message that waits for that.
+void ControlDumpsWhenSettled(HWND top);
+bool ControlDumpMessage(HWND hwnd, UINT msg, WPARAM hops);
 // A window was shown, hidden, moved or restacked (only noted: the window lock
 // may be held); the next paint on a thread writes its top-level window's file.
 void NoteWindowChanged();

@@ -224,4 +224,32 @@ void WriteControlDumpsAfterInput(HWND top) {
   }
 }
 
+namespace {
+UINT SettleMessage() {
+  static const UINT msg = RegisterWindowMessageA("QvpControlDumpSettled");
+  return msg;
+}
+}  // namespace
+
+void ControlDumpsWhenSettled(HWND top) {
+  if (ControlsDir() == nullptr) return;
+  if (!PostMessageA(top, SettleMessage(), 0, 0)) WriteControlDumpsAfterInput(top);
+}
+
+bool ControlDumpMessage(HWND hwnd, UINT msg, WPARAM hops) {
+  if (msg != SettleMessage()) return false;
+  // Still something queued (the posted clicks' own messages, a character):
+  // wait behind it, a bounded number of times.
+  // Paints and timers do not count (they come only once the queue is empty),
+  // nor registered messages (further input writes its own files).
+  static const UINT kRanges[][2] = {{0, WM_PAINT - 1}, {WM_PAINT + 1, WM_TIMER - 1}, {WM_TIMER + 1, 0xBFFF}};
+  bool waiting = false;
+  MSG queued;
+  for (const auto& range : kRanges)
+    waiting = waiting || PeekMessageA(&queued, nullptr, range[0], range[1], PM_NOREMOVE | PM_NOYIELD);
+  if (hops < 16 && waiting && PostMessageA(hwnd, SettleMessage(), hops + 1, 0)) return true;
+  WriteControlDumpsAfterInput(hwnd);
+  return true;
+}
+
 }  // namespace qvp::display
