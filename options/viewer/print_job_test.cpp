@@ -47,10 +47,11 @@ class Printing : public ::testing::Test {
     EXPECT_TRUE(qvp::TakeUnexpectedPrompts().empty());
   }
   // Prints the file from the viewer with the print dialog's answer.
-  void Print(const std::string& text, qvp::ExpectedPrompt answer) {
+  void Print(const std::string& text, qvp::ExpectedPrompt answer, bool printed = true) {
     dir_.write("report.txt", text);
     qvp::UiDriver ui;
     ui.Prompts().Expect(std::move(answer));
+    if (printed) ui.ExpectMessageBox("printed to the file", IDOK);  // the person hears where the PDF went
     ui.OnDialog(kViewerTemplate).Click(kPrintId).Click(IDOK);
     ShowTextViewer(nullptr, dir_.file("report.txt").c_str(), 0);
     for (const auto& p : ui.Problems()) ADD_FAILURE() << p;
@@ -116,7 +117,7 @@ TEST_F(Printing, APageRangePrintsItsLinesAndFooterOnly) {
 }
 
 TEST_F(Printing, CancelPrintsNothing) {
-  Print("one line\r\n", qvp::CancelAnswer(qvp::PromptKind::kPrint));
+  Print("one line\r\n", qvp::CancelAnswer(qvp::PromptKind::kPrint), false);
   EXPECT_TRUE(Pdfs().empty());
 }
 

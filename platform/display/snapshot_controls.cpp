@@ -14,9 +14,10 @@
 // Rectangles are screen coordinates; the state is the check of a button, the
 // selection of a combo box, list box or tab control, the position of an up-down
 // control, otherwise -1; "more" is, for a combo box, its item count, item
-// height and whether its list is dropped ("count height dropped"), for a list
+// height and whether its list is dropped ("count height dropped"; an open
+// list adds its first shown item and the screen top of its rows), for a list
 // box its item count and item height, for a list view its item count, the
-// screen top of its first row and a row's height.
+// screen top of its first row and a row's height, for an edit its text limit.
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -65,10 +66,34 @@ bool Is(const std::string& cls, const char* name) {
 }
 
 std::string MoreOf(HWND hwnd, const std::string& cls) {
-  if (Is(cls, "ComboBox"))
-    return std::to_string(SendMessageA(hwnd, CB_GETCOUNT, 0, 0)) + " " +
-           std::to_string(SendMessageA(hwnd, CB_GETITEMHEIGHT, 0, 0)) + " " +
-           std::to_string(SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0));
+  if (Is(cls, "ComboBox")) {
+    const LRESULT dropped = SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0);
+    std::string more = std::to_string(SendMessageA(hwnd, CB_GETCOUNT, 0, 0)) + " " +
+                       std::to_string(SendMessageA(hwnd, CB_GETITEMHEIGHT, 0, 0)) + " " + std::to_string(dropped);
+    // An open list: its first shown item and the screen top of its rows.
+    if (dropped) {
+      struct Find {
+        HWND combo;
+        HWND list = nullptr;
+      } find{hwnd};
+      EnumWindows([](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        if (IsWindowVisible(w) && Is(ClassOf(w), "ComboLBox") &&
+            reinterpret_cast<HWND>(GetWindowLongPtrA(w, GWL_USERDATA)) == f->combo) {
+          f->list = w;
+          return FALSE;
+        }
+        return TRUE;
+      }, reinterpret_cast<LPARAM>(&find));
+      if (find.list != nullptr) {
+        POINT top{0, 0};
+        ClientToScreen(find.list, &top);
+        more += " " + std::to_string(SendMessageA(hwnd, CB_GETTOPINDEX, 0, 0)) + " " + std::to_string(top.y);
+      }
+    }
+    return more;
+  }
+  if (Is(cls, "Edit")) return std::to_string(SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0));
   if (Is(cls, "ListBox"))
     return std::to_string(SendMessageA(hwnd, LB_GETCOUNT, 0, 0)) + " " +
            std::to_string(SendMessageA(hwnd, LB_GETITEMHEIGHT, 0, 0));

@@ -205,7 +205,10 @@ std::string DialogScreenTest::NewWindow(const std::vector<std::string>& known, d
       const auto when = fs::last_write_time(entry.path(), error);
       ControlDump dump;
       if (error || !ParseControlDump(ReadWhole(entry.path()), &dump) || dump.title.empty()) continue;
-      if (std::find(known.begin(), known.end(), dump.title) != known.end()) continue;
+      // A known window may have changed its title's end (a wizard names its page there).
+      if (std::any_of(known.begin(), known.end(),
+                      [&](const std::string& k) { return !k.empty() && dump.title.rfind(k, 0) == 0; }))
+        continue;
       const unsigned long window = server_->WindowTitled(dump.title);
       if (window == 0 || !server_->Viewable(window)) continue;
       if (best.empty() || when > newest) {
@@ -294,9 +297,16 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
     ADD_FAILURE() << "(" << name << "): no control file for the window \"" << title << "\"";
     return;
   }
+  // The edit of a combo box is operated as part of its combo box.
+  auto inCombo = [](const ControlDump& d, const Control& c) {
+    if (!c.Is("edit")) return false;
+    for (const Control& box : d.controls)
+      if (box.Is("combobox") && box.Contains(c.rect)) return true;
+    return false;
+  };
   std::vector<Control> controls;
   for (const Control& c : start->controls)
-    if (inPage(*start, c.holder) && Operable(c)) controls.push_back(c);
+    if (inPage(*start, c.holder) && Operable(c) && !inCombo(*start, c)) controls.push_back(c);
   if (controls.empty()) {
     tally->notOperated.push_back(name + ": no enabled control shows");
     return;
@@ -304,10 +314,19 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
   auto focusIs = [](unsigned long handle) {
     return [handle](const ControlDump& d) { return d.focus == handle; };
   };
-  auto stateOf = [](unsigned long handle) {
-    return [handle](const ControlDump& d) {
-      const Control* c = d.ByHandle(handle);
-      return c != nullptr ? c->state : -999;
+  // A control's state; where the program made the control anew (a page
+  // rebuilt for a new kind), that of the visible one with its id and class.
+  auto stateOf = [&controls](unsigned long handle) {
+    const Control* was = nullptr;
+    for (const Control& c : controls)
+      if (c.handle == handle) was = &c;
+    const int id = was != nullptr ? was->id : 0;
+    const std::string cls = was != nullptr ? was->cls : std::string();
+    return [handle, id, cls](const ControlDump& d) {
+      if (const Control* c = d.ByHandle(handle)) return c->state;
+      for (const Control& c : d.controls)
+        if (c.id == id && c.cls == cls && c.visible) return c.state;
+      return -999L;
     };
   };
   // Focus on the control or on a child of it (the edit of a combo box).
@@ -345,13 +364,15 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       Keys({"End"}, 12, "0.05");
       const std::string marker = (c.style & 0x2000) ? "7" : "q7";  // ES_NUMBER takes digits only
       TypeText(marker);
-      const std::string want = c.text + marker;
+      // An edit with a text limit keeps what fits.
+      const size_t limit = !c.more.empty() && c.more[0] > 0 ? static_cast<size_t>(c.more[0]) : std::string::npos;
+      const std::string want = (c.text + marker).substr(0, std::max(limit, c.text.size()));
       // A number box may hold its value within a range: any change counts there.
       const bool number = (c.style & 0x2000) != 0;
       if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && (e->text == want || (number && e->text != c.text)); }, &now)) {
         const Control* e = now.ByHandle(c.handle);
         Fail(tally, name, c, "type", "holds \"" + (e ? e->text : "?") + "\", not \"" + want + "\"");
-      } else if (!(c.style & 0x0020)) {  // a password is kept scrambled
+      } else if (!(c.style & 0x0020) && want != c.text) {  // a password is kept scrambled
         typed_.emplace_back(want, name + ", " + Describe(c));
       }
     } else if (c.Checkable()) {
@@ -400,8 +421,13 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
         continue;
       }
       ++tally->actions;
-      const long target = c.state == 0 ? 1 : 0;
-      ClickAt(title, POINT{c.rect.left + 10, static_cast<LONG>(c.rect.bottom + 2 + itemHeight * target + itemHeight / 2)});
+      // The open list shows from its first shown item on: the row above the
+      // selection (below it at the top), where the list says its rows are.
+      const Control* open = now.ByHandle(c.handle);
+      const long first = open != nullptr && open->more.size() > 4 ? open->more[3] : 0;
+      const long rowsTop = open != nullptr && open->more.size() > 4 ? open->more[4] : c.rect.bottom + 2;
+      const long target = c.state > first ? c.state - 1 : (c.state + 1 < count ? c.state + 1 : 0);
+      ClickAt(title, POINT{c.rect.left + 10, static_cast<LONG>(rowsTop + itemHeight * (target - first) + itemHeight / 2)});
       if (!Await(title, [&](const ControlDump& d) { return get(d) == target; }, &now)) {
         Fail(tally, name, c, "pick", "a click on item " + std::to_string(target) + " of the dropped list does not select it (selection " + std::to_string(get(now)) + ")");
         const Control* e = now.ByHandle(c.handle);

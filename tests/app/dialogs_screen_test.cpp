@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ const DialogGroup kGroups[] = {
      {15010, 15030, 15048}, {15020, 15046}, {"PING"}},
     {"Report viewer", Opens::kOpenReport, 205, "weekly.txt", nullptr, nullptr, Turns::kNone, false, {}, {}, {}},
 };
+
+// Test names and messages show a group by its name.
+void PrintTo(const DialogGroup& group, std::ostream* out) { *out << group.name; }
 
 class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithParamInterface<DialogGroup> {
  protected:
@@ -193,6 +197,8 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
       Failure(tally, std::string("(") + group.name + "): the dialog does not open");
     } else if (title.rfind(group.title, 0) != 0) {
       Failure(tally, std::string("(") + group.name + "): the window \"" + title + "\" opens, not \"" + group.title + "...\"");
+    } else if (*group.title != '\0') {
+      return group.title;  // a wizard names its page after it
     }
     return title;
   }

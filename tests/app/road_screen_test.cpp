@@ -36,7 +36,11 @@ class RoadByMouse : public qvtest::DialogScreenTest {
         if (t.text == text && x.ByHandle(t.tab) && x.ByHandle(t.tab)->visible) return true;
       return false;
     }, &d, 10);
+    std::fprintf(stderr, "TRACE tab %s shown=%d title %s\n", text.c_str(), shown, d.title.c_str());
+    for (const qvtest::TabItem& t : d.tabs) std::fprintf(stderr, "TRACE  %lx %s vis %d\n", t.tab, t.text.c_str(), d.ByHandle(t.tab) ? d.ByHandle(t.tab)->visible : -1);
     if (!shown) return false;
+    for (const qvtest::TabItem& t : d.tabs)
+      if (t.text == text) std::fprintf(stderr, "TRACE item tab %lx vis %d\n", t.tab, d.ByHandle(t.tab) ? d.ByHandle(t.tab)->visible : -1);
     for (const qvtest::TabItem& t : d.tabs)
       if (t.text == text && d.ByHandle(t.tab)->visible)
         return ClickAt(title, POINT{(t.rect.left + t.rect.right) / 2, (t.rect.top + t.rect.bottom) / 2}) == 0;
@@ -68,10 +72,13 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
   const long http = kind.state - 6;
   const long itemHeight = kind.more.size() > 1 && kind.more[1] > 0 ? kind.more[1] : 13;
   ClickAt(wizard, kind.Center());
-  const bool dropped = Await(wizard, [&](const ControlDump& x) { return x.ById(0, 1053)->more.size() > 2 && x.ById(0, 1053)->more[2] != 0; });
+  ControlDump open;
+  const bool dropped = Await(wizard, [&](const ControlDump& x) { return x.ById(0, 1053)->more.size() > 4 && x.ById(0, 1053)->more[2] != 0; }, &open);
   EXPECT_TRUE(dropped) << "a click on the kind box does not drop its list";
   if (dropped) {
-    ClickAt(wizard, POINT{kind.rect.left + 20, static_cast<LONG>(kind.rect.bottom + 2 + itemHeight * http + itemHeight / 2)});
+    // The list's rows start at its first shown item, where the list says.
+    const long first = open.ById(0, 1053)->more[3], rowsTop = open.ById(0, 1053)->more[4];
+    ClickAt(wizard, POINT{kind.rect.left + 20, static_cast<LONG>(rowsTop + itemHeight * (http - first) + itemHeight / 2)});
     EXPECT_TRUE(Await(wizard, [&](const ControlDump& x) { return x.ById(0, 1053)->state == http; }))
         << "a click on HTTP in the dropped list does not pick it: \"" << TextOf(wizard, 1053) << "\"";
   }
@@ -128,9 +135,12 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
       if (c.Is("qvui_cwindow") && c.text == "General") return true;
     return false;
   }, &options, kPatience)) << "no Options window";
+  ASSERT_NE(WaitForWindow("Options"), 0u) << "the Options window does not show";
   for (const qvtest::Control& c : options.controls)
     if (c.Is("qvui_cwindow") && c.text == "General") ClickAt("Options", c.Center());
-  EXPECT_TRUE(ClickTab("Options", "Proxy")) << "no Proxy tab";
+  const bool proxyTab = ClickTab("Options", "Proxy");
+  KeepControlFiles("Road");
+  EXPECT_TRUE(proxyTab) << "no Proxy tab";
   EXPECT_TRUE(ClickControl("Options", 10702)) << "no proxy box";
   EXPECT_TRUE(Await("Options", [](const ControlDump& x) { return x.ById(0, 10702) && x.ById(0, 10702)->state == 1; }))
       << "the click does not check the proxy box";
