@@ -171,14 +171,11 @@ HWND CreateGeneralOptionSheet(HWND frame, HBITMAP* bitmap, RECT* bitmapPart, cha
   g_general.runAsService = g_app.serviceMode;
   g_general.accountChanged = false;
   BuildAgentKeyPath(g_general.agentKeyPath, sizeof g_general.agentKeyPath);
-  // With snmpd on this machine the agents' key exists, so the SNMP page is offered.
-  if (qvp::SnmpMasterInstalled()) {
-    HKEY agents = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kExtensionAgentsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &agents,
-                        nullptr) == ERROR_SUCCESS)
-      RegCloseKey(agents);
-  }
   g_general.snmpRegistration = ReadSnmpRegistration(g_general.agentKeyPath);
+  // With snmpd on this machine the SNMP page is offered, though no agent was
+  // ever registered (the agents' key is made when one is, on OK): opening the
+  // window writes nothing.
+  if (g_general.snmpRegistration == -1 && qvp::SnmpMasterInstalled()) g_general.snmpRegistration = 0;
   g_general.snmpChoice = g_general.snmpRegistration == 1 ? 1 : 0;
   g_general.ok = false;
 

@@ -54,7 +54,8 @@ bool RegisterAgent() {
   bool registered = false;
   if (ok) {
     HKEY agents = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kExtensionAgentsKey, 0, KEY_ALL_ACCESS, &agents) == ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kExtensionAgentsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &agents,
+                        nullptr) == ERROR_SUCCESS) {
       for (unsigned number = 1; number < 100000; ++number) {
         char valueName[16];
         std::snprintf(valueName, sizeof valueName, "%u", number);

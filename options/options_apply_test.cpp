@@ -142,6 +142,20 @@ TEST_F(ApplyTest, RegisteringTakesTheFirstFreeNumberAndYesRestartsTheSnmpService
   CloseServiceHandle(manager);
 }
 
+TEST_F(ApplyTest, TheFirstRegistrationMakesTheAgentsKey) {
+  // snmpd is installed but no agent was ever registered: the registry holds no agents' key.
+  ASSERT_TRUE(qvp::SetSimulatedServiceState("SNMP", SERVICE_RUNNING));
+  ASSERT_EQ(Value(kAgentsPath, "1"), "<no key>");
+  g_general.snmpRegistration = 0;
+  g_general.snmpChoice = 1;
+  qvp::PromptScript prompts;
+  prompts.ExpectMessageBox("restarted", IDNO);
+  ApplyServiceAndSnmpSettings(1);
+  EXPECT_EQ(prompts.Pending(), 0u);
+  EXPECT_EQ(Value(kAgentsPath, "1"), kAgentKey);
+  EXPECT_EQ(ReadSnmpRegistration(g_general.agentKeyPath), 1);
+}
+
 TEST_F(ApplyTest, ASnippetTheProgramMayNotWriteIsShownWithItsPlace) {
   // Neither the snippet nor snmpd's line that reads its folder can be written.
   setenv("QV_SNMPD_CONF_DIR", dir_.file("no-such-folder").c_str(), 1);

@@ -38,8 +38,8 @@ ReportDialogState* StateOf(HWND window) {
   return reinterpret_cast<ReportDialogState*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
-// A page's dialog state lives in its report dialog.
-ReportDialogState* PageState(HWND page) { return StateOf(GetParent(GetParent(page))); }
+// A page's dialog state lives in its report dialog, the page's parent.
+ReportDialogState* PageState(HWND page) { return StateOf(GetParent(page)); }
 
 void SelectReportTab(ReportDialogState* state, int index) {
   if (index < 0 || index >= state->pageCount) return;
@@ -49,12 +49,13 @@ void SelectReportTab(ReportDialogState* state, int index) {
   SendMessageA(state->tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
   ShowWindow(state->pages[index], SW_SHOW);
   g_tab_index = index;
+  // The tab order: the tab strip, the page shown, then Memorize and Delete.
   HWND dialog = GetParent(state->tabs);
-  static constexpr int kOrders[3][7] = {{13003, 1151, 1019, 1020, 1021, 0, 0},
-                                        {13003, 1106, 10001, 10002, 13004, 13005, 0},
-                                        {13003, 11004, 11005, 11006, 9065, 13004, 13005}};
-  static constexpr int kCounts[3] = {5, 6, 7};
-  QVUI_SetTabOrder(dialog, kOrders[index], kCounts[index]);
+  const UINT place = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(state->pages[index], state->tabs, 0, 0, 0, 0, place);
+  HWND memorize = GetDlgItem(dialog, IDC_REPORT_MEMORIZE);
+  SetWindowPos(memorize, state->pages[index], 0, 0, 0, 0, place);
+  SetWindowPos(GetDlgItem(dialog, IDC_REPORT_DELETE), memorize, 0, 0, 0, 0, place);
 }
 
 // ---- Range and Content ----
@@ -209,7 +210,7 @@ INT_PTR CALLBACK ReportSaveAsDlg(HWND page, UINT message, WPARAM wParam, LPARAM 
           CopyText(login.user, state->report->saveToUserName);
           CopyText(login.password, state->report->saveToPassword);
           GetDlgItemTextA(page, IDC_SAVE_TARGET, login.target, sizeof login.target);
-          RunWebServerLoginDialog(GetParent(GetParent(page)), &login);
+          RunWebServerLoginDialog(GetParent(page), &login);
           CopyText(state->report->saveToUserName, login.user);
           CopyText(state->report->saveToPassword, login.password);
           SetDlgItemTextA(page, IDC_SAVE_TARGET, login.target);
@@ -273,19 +274,22 @@ void CreatePages(HWND dialog, ReportDialogState* state) {
   static constexpr int kTexts[3] = {IDS_TAB_RANGE, IDS_TAB_STYLE, IDS_TAB_SAVE_AS};
   static constexpr int kTemplates[3] = {IDD_REPORT_RANGE, IDD_REPORT_STYLE, IDD_REPORT_SAVE_AS};
   static constexpr DLGPROC kProcs[3] = {&ReportRangeDlg, &ReportStyleDlg, &ReportSaveAsDlg};
+  // The pages are the dialog's own children over the tab control's display
+  // area, as a property sheet's are: Tab and the mnemonics reach their controls.
   RECT area;
   GetClientRect(state->tabs, &area);
   SendMessageA(state->tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  MapWindowPoints(state->tabs, dialog, reinterpret_cast<POINT*>(&area), 2);
   for (int i = 0; i < state->pageCount; ++i) {
     std::string text = PluginString(kTexts[i]);
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
     SendMessageA(state->tabs, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    state->pages[i] = CreateDialogParamA(PluginInstance(), MAKEINTRESOURCEA(kTemplates[i]), state->tabs, kProcs[i],
+    state->pages[i] = CreateDialogParamA(PluginInstance(), MAKEINTRESOURCEA(kTemplates[i]), dialog, kProcs[i],
                                          reinterpret_cast<LPARAM>(state->report));
-    SetWindowPos(state->pages[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(state->pages[i], state->tabs, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOACTIVATE);
     ShowWindow(state->pages[i], SW_HIDE);
   }
   if (g_tab_index >= state->pageCount) g_tab_index = 0;

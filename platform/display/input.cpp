@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "qvplatform.h"
 #include "qvplatform/display.h"
@@ -43,18 +44,25 @@ thread_local ThreadInput t_input;
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
-// The child of `parent` under the pointer, as hit-testing goes: the topmost
-// visible, enabled child that does not answer HTTRANSPARENT.
-HWND ChildAt(HWND parent, POINT pt, LRESULT* code) {
+bool InClient(HWND w, POINT pt) {
+  RECT r;
+  if (!GetClientRect(w, &r)) return false;
+  MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return Contains(r, pt);
+}
+
+// The visible, enabled windows inside `parent` under the pointer, in the order
+// hit-testing asks them: each child in z-order, after those of its own children
+// that are under the pointer in its client area. A window that lets clicks
+// through (HTTRANSPARENT: a tab control away from its tabs, a group box) still
+// passes them to the windows it holds.
+void WindowsAt(HWND parent, POINT pt, std::vector<HWND>* out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     RECT r;
     if (!IsWindowVisible(c) || !GetWindowRect(c, &r) || !Contains(r, pt) || !IsWindowEnabled(c)) continue;
-    LRESULT hit = SendMessageA(c, WM_NCHITTEST, 0, PointParam(pt));
-    if (hit == HTTRANSPARENT) continue;
-    *code = hit;
-    return c;
+    if (InClient(c, pt)) WindowsAt(c, pt, out);
+    out->push_back(c);
   }
-  return nullptr;
 }
 
 // The window the pointer is over and its hit-test code; null when it is outside `top`.
@@ -65,17 +73,17 @@ HWND WindowAt(HWND top, POINT pt, LRESULT* code) {
     *code = HTERROR;
     return top;
   }
-  HWND w = top;
-  LRESULT hit = SendMessageA(top, WM_NCHITTEST, 0, PointParam(pt));
-  while (hit == HTCLIENT) {
-    LRESULT child_hit = HTNOWHERE;
-    HWND child = ChildAt(w, pt, &child_hit);
-    if (!child) break;
-    w = child;
-    hit = child_hit;
+  *code = SendMessageA(top, WM_NCHITTEST, 0, PointParam(pt));
+  if (*code != HTCLIENT) return top;
+  std::vector<HWND> under;
+  WindowsAt(top, pt, &under);
+  for (HWND w : under) {
+    const LRESULT hit = SendMessageA(w, WM_NCHITTEST, 0, PointParam(pt));
+    if (hit == HTTRANSPARENT) continue;
+    *code = hit;
+    return w;
   }
-  *code = hit;
-  return w;
+  return top;
 }
 
 // A disabled window (the owner of a modal dialog) sends the user to the dialog.

@@ -262,3 +262,69 @@ TEST_F(X11Display, TheCaptionDragsTheWindowAndItsCloseButtonCancels) {
 }
 
 }  // namespace
+
+// A page held by a tab control (a child dialog of the tab control, as a dialog
+// may make its own pages): the tab control lets a click away from its tabs
+// through, and the click still reaches the page's controls under it.
+TEST_F(X11Display, AClickReachesTheControlsOfAPageHeldByATabControl) {
+  enum : int { kTabs = 201, kCheck = 301, kList = 302 };
+  qvp::DialogDesc d;
+  d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+  d.x = 60;
+  d.y = 40;
+  d.cx = 200;
+  d.cy = 120;
+  d.caption = qvp::NameOrId::Text("Tab Page Test");
+  d.font_face = qvp::NameOrId::Text("MS Sans Serif");
+  d.font_point_size = 8;
+  d.controls = {Control("SysTabControl32", kTabs, "", WS_TABSTOP, 7, 7, 186, 100)};
+  std::string error;
+  ASSERT_TRUE(qvp::BuildDialogTemplate(d, &block_, &error)) << error;
+  dlg_ = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(block_.data()), nullptr, Proc, 0);
+  ASSERT_TRUE(dlg_);
+  HWND tabs = GetDlgItem(dlg_, kTabs);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  char text[] = "First";
+  item.pszText = text;
+  SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+
+  qvp::DialogDesc p;
+  p.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  p.cx = 170;
+  p.cy = 70;
+  p.font_face = qvp::NameOrId::Text("MS Sans Serif");
+  p.font_point_size = 8;
+  p.controls = {
+      Control("Button", kCheck, "&Check", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 6, 100, 10),
+      Control("ListBox", kList, "", WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 6, 22, 100, 40),
+  };
+  std::vector<uint8_t> pageBlock;
+  ASSERT_TRUE(qvp::BuildDialogTemplate(p, &pageBlock, &error)) << error;
+  HWND page = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(pageBlock.data()), tabs, Proc, 0);
+  ASSERT_TRUE(page);
+  RECT area;
+  GetClientRect(tabs, &area);
+  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SendDlgItemMessageA(page, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  SendDlgItemMessageA(page, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+  ASSERT_TRUE(xvfbtest::PumpUntil(dlg_, [&] { return CaptionShown(); }, 10000)) << "the dialog never showed";
+
+  HWND check = GetDlgItem(page, kCheck);
+  RECT r;
+  GetWindowRect(check, &r);
+  ASSERT_EQ(ClickAt(POINT{r.left + 5, (r.top + r.bottom) / 2}), 0);
+  EXPECT_TRUE(xvfbtest::PumpUntil(dlg_, [&] { return SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000))
+      << "the click on the page's check box did not reach it";
+  EXPECT_EQ(GetFocus(), check);
+
+  HWND list = GetDlgItem(page, kList);
+  GetWindowRect(list, &r);
+  const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_EQ(ClickAt(POINT{r.left + 10, r.top + 2 + row + row / 2}), 0);
+  EXPECT_TRUE(xvfbtest::PumpUntil(dlg_, [&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 1; }, 5000))
+      << "the click on the page's list did not pick its second row";
+  EXPECT_EQ(GetFocus(), list);
+}

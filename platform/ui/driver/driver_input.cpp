@@ -20,19 +20,31 @@ LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_ca
 
 bool HasDoubleClicks(HWND window) { return (GetClassLongPtrA(window, GCL_STYLE) & CS_DBLCLKS) != 0; }
 
-// The window a click at `screen` lands in, inside `root`: the deepest visible,
-// enabled child there that does not let clicks through (HTTRANSPARENT).
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The window a click at `screen` lands in, inside `parent`: the deepest
+// visible, enabled child there that does not let clicks through
+// (HTTRANSPARENT); a disabled child takes the click from its parent. The
+// children of a window are asked before the window itself, so that one that
+// lets clicks through (a tab control holding its pages) still passes them on.
 HWND WindowAt(HWND parent, POINT screen) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (!IsWindowVisible(c)) continue;
     RECT r{};
     GetWindowRect(c, &r);
-    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+    if (!Inside(r, screen)) continue;
     if (!IsWindowEnabled(c)) return parent;
+    RECT client{};
+    GetClientRect(c, &client);
+    MapWindowPoints(c, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (Inside(client, screen)) {
+      HWND inner = WindowAt(c, screen);
+      if (inner != c) return inner;
+    }
     if (SendMessageA(c, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) ==
         HTTRANSPARENT)
       continue;
-    return WindowAt(c, screen);
+    return c;
   }
   return parent;
 }
