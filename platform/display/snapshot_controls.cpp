@@ -15,7 +15,8 @@
 // selection of a combo box, list box or tab control, the position of an up-down
 // control, otherwise -1; "more" is, for a combo box, its item count, item
 // height and whether its list is dropped ("count height dropped"; an open
-// list adds its first shown item and the screen top of its rows), for a list
+// list adds its first shown item, the screen top of its rows and how many
+// rows it shows), for a list
 // box its item count and item height, for a list view its item count, the
 // screen top of its first row and a row's height, for an edit its text limit.
 #include <atomic>
@@ -88,7 +89,11 @@ std::string MoreOf(HWND hwnd, const std::string& cls) {
       if (find.list != nullptr) {
         POINT top{0, 0};
         ClientToScreen(find.list, &top);
-        more += " " + std::to_string(SendMessageA(hwnd, CB_GETTOPINDEX, 0, 0)) + " " + std::to_string(top.y);
+        RECT client{};
+        GetClientRect(find.list, &client);
+        const LRESULT height = SendMessageA(hwnd, CB_GETITEMHEIGHT, 0, 0);
+        more += " " + std::to_string(SendMessageA(hwnd, CB_GETTOPINDEX, 0, 0)) + " " + std::to_string(top.y) + " " +
+                std::to_string(height > 0 ? (client.bottom - client.top) / height : 0);
       }
     }
     return more;

@@ -126,11 +126,21 @@ unsigned long Server::WindowTitled(const std::string& title) {
   ::Window root_back = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   unsigned long found = 0;
+  bool shown = false;
   if (!XQueryTree(d, DefaultRootWindow(d), &root_back, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  // The topmost shown window of that title; a hidden one only when none shows
+  // (a program may keep an earlier window of the same title hidden).
+  for (unsigned i = 0; i < count; ++i) {
     char* name = nullptr;
     if (XFetchName(d, children[i], &name) && name) {
-      if (title == name) found = children[i];
+      if (title == name) {
+        XWindowAttributes a{};
+        const bool viewable = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable;
+        if (found == 0 || viewable || !shown) {
+          if (found == 0 || viewable) found = children[i];
+          shown = shown || viewable;
+        }
+      }
       XFree(name);
     }
   }

@@ -33,7 +33,8 @@ class Server {
   // ---- Looking at the screen through a connection of the test's own ----
   // The colour of a pixel of the root window (the screen).
   COLORREF PixelAt(int x, int y);
-  // The X window with this title among the root's children; 0 when there is none.
+  // The X window with this title among the root's children, the topmost shown
+  // one before any hidden one; 0 when there is none.
   unsigned long WindowTitled(const std::string& title);
   // The screen's pixels in a rectangle, as 0x00RRGGBB rows.
   std::vector<uint32_t> Grab(const RECT& r);

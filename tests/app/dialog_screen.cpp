@@ -69,6 +69,14 @@ bool Operable(const Control& c) {
 
 }  // namespace
 
+const Control* ControlDump::Shown(int id) const {
+  const Control* found = nullptr;
+  for (const Control& c : controls)
+    if (c.id == id && c.visible && c.enabled && (found == nullptr || (c.Is("button") && !found->Is("button"))))
+      found = &c;
+  return found;
+}
+
 bool Control::Checkable() const {
   const int t = ButtonType();
   return Is("button") && (t == 2 || t == 3 || t == 5 || t == 6);
@@ -205,9 +213,10 @@ std::string DialogScreenTest::NewWindow(const std::vector<std::string>& known, d
       const auto when = fs::last_write_time(entry.path(), error);
       ControlDump dump;
       if (error || !ParseControlDump(ReadWhole(entry.path()), &dump) || dump.title.empty()) continue;
-      // A known window may have changed its title's end (a wizard names its page there).
-      if (std::any_of(known.begin(), known.end(),
-                      [&](const std::string& k) { return !k.empty() && dump.title.rfind(k, 0) == 0; }))
+      // "title*": a window that changes its title's end (a wizard names its page there).
+      if (std::any_of(known.begin(), known.end(), [&](const std::string& k) {
+            return k == dump.title || (!k.empty() && k.back() == '*' && dump.title.rfind(k.substr(0, k.size() - 1), 0) == 0);
+          }))
         continue;
       const unsigned long window = server_->WindowTitled(dump.title);
       if (window == 0 || !server_->Viewable(window)) continue;
@@ -288,7 +297,7 @@ void DialogScreenTest::Report(const std::string& group, const Tally& tally) {
 }
 
 void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page, const std::string& name, Tally* tally,
-                                    const std::vector<int>& leaveAlone, bool withNested) {
+                                    const std::vector<long long>& leaveAlone, bool withNested) {
   std::optional<ControlDump> start = Dump(title);
   auto inPage = [&](const ControlDump& d, unsigned long holder) {
     return withNested ? d.Within(holder, page) : holder == page;
@@ -338,17 +347,34 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
   };
   ControlDump now;
   std::set<unsigned long> operated;
+  // Radio buttons last: choosing one may disable other controls of the page
+  // (a mail kind its server's fields); the one checked at the start is
+  // checked again at the end.
+  std::stable_partition(controls.begin(), controls.end(), [](const Control& c) { return !c.Radio(); });
+  const Control* checkedRadio = nullptr;
+  for (const Control& c : controls)
+    if (c.Radio() && c.state == 1 && checkedRadio == nullptr) checkedRadio = &c;
 
   // ---- By the mouse ----
-  for (const Control& c : controls) {
-    if (std::find(leaveAlone.begin(), leaveAlone.end(), c.id) != leaveAlone.end()) {
+  for (const Control& was : controls) {
+    if (std::find(leaveAlone.begin(), leaveAlone.end(), was.id) != leaveAlone.end() ||
+        std::find(leaveAlone.begin(), leaveAlone.end(), OnPage(was.page, was.id)) != leaveAlone.end()) {
+      const Control& c = was;
       tally->notOperated.push_back(name + ", " + Describe(c) + ": left alone by this table (acts beyond the dialog)");
       continue;
     }
-    if (c.PushButton()) {
-      tally->notOperated.push_back(name + ", " + Describe(c) + ": push button, pressing it opens or acts");
+    if (was.PushButton()) {
+      tally->notOperated.push_back(name + ", " + Describe(was) + ": push button, pressing it opens or acts");
       continue;
     }
+    // As it is now: what was done before may have disabled it or changed its text.
+    std::optional<ControlDump> fresh = Dump(title);
+    const Control* nowC = fresh ? fresh->ByHandle(was.handle) : nullptr;
+    if (nowC == nullptr || !nowC->visible || !nowC->enabled) {
+      tally->notOperated.push_back(name + ", " + Describe(was) + ": disabled or hidden by what was done before on the page");
+      continue;
+    }
+    const Control c = *nowC;
     ++tally->controls;
     operated.insert(c.handle);
     const auto get = stateOf(c.handle);
@@ -361,18 +387,19 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       }
       if (c.style & 0x0800) continue;  // read-only
       ++tally->actions;
+      const std::string before = now.ByHandle(c.handle) != nullptr ? now.ByHandle(c.handle)->text : c.text;
       Keys({"End"}, 12, "0.05");
       const std::string marker = (c.style & 0x2000) ? "7" : "q7";  // ES_NUMBER takes digits only
       TypeText(marker);
       // An edit with a text limit keeps what fits.
       const size_t limit = !c.more.empty() && c.more[0] > 0 ? static_cast<size_t>(c.more[0]) : std::string::npos;
-      const std::string want = (c.text + marker).substr(0, std::max(limit, c.text.size()));
+      const std::string want = (before + marker).substr(0, std::max(limit, before.size()));
       // A number box may hold its value within a range: any change counts there.
       const bool number = (c.style & 0x2000) != 0;
-      if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && (e->text == want || (number && e->text != c.text)); }, &now)) {
+      if (!Await(title, [&](const ControlDump& d) { const Control* e = d.ByHandle(c.handle); return e && (e->text == want || (number && e->text != before)); }, &now)) {
         const Control* e = now.ByHandle(c.handle);
         Fail(tally, name, c, "type", "holds \"" + (e ? e->text : "?") + "\", not \"" + want + "\"");
-      } else if (!(c.style & 0x0020) && want != c.text) {  // a password is kept scrambled
+      } else if (!(c.style & 0x0020) && want != before) {  // a password is kept scrambled
         typed_.emplace_back(want, name + ", " + Describe(c));
       }
     } else if (c.Checkable()) {
@@ -421,12 +448,15 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
         continue;
       }
       ++tally->actions;
-      // The open list shows from its first shown item on: the row above the
-      // selection (below it at the top), where the list says its rows are.
+      // The open list shows from its first shown item on: the row below the
+      // selection (above it at the end), where the list says its rows are.
       const Control* open = now.ByHandle(c.handle);
       const long first = open != nullptr && open->more.size() > 4 ? open->more[3] : 0;
       const long rowsTop = open != nullptr && open->more.size() > 4 ? open->more[4] : c.rect.bottom + 2;
-      const long target = c.state > first ? c.state - 1 : (c.state + 1 < count ? c.state + 1 : 0);
+      const long rows = open != nullptr && open->more.size() > 5 && open->more[5] > 0 ? open->more[5] : 1;
+      const long target = c.state + 1 < count && c.state + 1 < first + rows ? c.state + 1
+                          : c.state > first                            ? c.state - 1
+                                                                        : (c.state == 0 ? 1 : 0);
       ClickAt(title, POINT{c.rect.left + 10, static_cast<LONG>(rowsTop + itemHeight * (target - first) + itemHeight / 2)});
       if (!Await(title, [&](const ControlDump& d) { return get(d) == target; }, &now)) {
         Fail(tally, name, c, "pick", "a click on item " + std::to_string(target) + " of the dropped list does not select it (selection " + std::to_string(get(now)) + ")");
@@ -448,20 +478,39 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
         Fail(tally, name, c, "click", "a click on item " + std::to_string(target) + " does not select it");
     } else if (c.Is("msctls_updown32")) {
       tally->actions += 2;
+      // Without UDS_SETBUDDYINT the page steps the number of the edit before
+      // it itself: its text is what a click changes.
+      const bool ownValue = (c.style & 0x2) != 0;
+      unsigned long buddy = 0;
+      for (const Control& e : fresh->controls) {
+        if (e.handle == c.handle) break;
+        if (e.Is("edit") && e.holder == c.holder) buddy = e.handle;
+      }
+      auto value = [&](const ControlDump& d) {
+        if (ownValue || buddy == 0) return std::to_string(get(d));
+        const Control* e = d.ByHandle(buddy);
+        return e != nullptr ? e->text : std::string("?");
+      };
+      const std::string initial = value(*fresh);
       ClickAt(title, POINT{(c.rect.left + c.rect.right) / 2, c.rect.top + 3});
-      if (!Await(title, [&](const ControlDump& d) { return get(d) != c.state; }, &now)) {
+      if (!Await(title, [&](const ControlDump& d) { return value(d) != initial; }, &now)) {
         Fail(tally, name, c, "click", "a click on its upper arrow does not change the value");
         continue;
       }
-      const long up = get(now);
+      const std::string up = value(now);
       ClickAt(title, POINT{(c.rect.left + c.rect.right) / 2, c.rect.bottom - 3});
-      if (!Await(title, [&](const ControlDump& d) { return get(d) != up; }, &now))
+      if (!Await(title, [&](const ControlDump& d) { return value(d) != up; }, &now))
         Fail(tally, name, c, "click", "a click on its lower arrow does not change the value");
     } else {
       ++tally->actions;
       ClickAt(title, c.Center());
       if (!Await(title, focusIs(c.handle), &now)) Fail(tally, name, c, "click", "the click does not give it the focus");
     }
+  }
+  if (checkedRadio != nullptr) {
+    ClickAt(title, checkedRadio->Center());
+    const auto get = stateOf(checkedRadio->handle);
+    Await(title, [&](const ControlDump& d) { return get(d) == 1; }, &now);
   }
 
   // ---- By Tab: from the first control, round the dialog ----
@@ -531,9 +580,18 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       if (char m = MnemonicOf(c.text)) ++letters[m];
     }
   }
-  for (size_t i = 0; i < keysStart->controls.size(); ++i) {
+  // Radio buttons last, as with the mouse; the one checked at the start again at the end.
+  std::vector<size_t> order;
+  for (int radios = 0; radios < 2; ++radios)
+    for (size_t i = 0; i < keysStart->controls.size(); ++i)
+      if (keysStart->controls[i].Radio() == (radios == 1)) order.push_back(i);
+  for (size_t i : order) {
     const Control& c = keysStart->controls[i];
     if (!inPage(*keysStart, c.holder) || !operated.count(c.handle)) continue;
+    if (std::optional<ControlDump> fresh = Dump(title)) {
+      const Control* f = fresh->ByHandle(c.handle);
+      if (f == nullptr || !f->visible || !f->enabled) continue;  // disabled by a choice made before
+    }
     char m = c.Is("button") ? MnemonicOf(c.text) : 0;
     if (m == 0 && !c.Is("button") && i > 0) {
       const Control& label = keysStart->controls[i - 1];
@@ -542,7 +600,10 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
     if (m == 0) continue;
     ++tally->actions;
     if (letters[m] > 1) {
-      Fail(tally, name, c, std::string("alt+") + m, "the letter is claimed by " + std::to_string(letters[m]) + " controls of the window");
+      // Shared letters go round their controls from the focus on (a page's
+      // "Account &Name" beside a wizard's "&Next"); tested on their own.
+      tally->notOperated.push_back(name + ", " + Describe(c) + ": alt+" + m + " is shared by " +
+                                   std::to_string(letters[m]) + " controls of the window");
       continue;
     }
     // Away from it first, so that reaching it shows.
@@ -563,6 +624,7 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
       Fail(tally, name, c, std::string("alt+") + m, "the mnemonic leaves the focus on " + (f ? Describe(*f) : std::string("nothing known")));
     }
   }
+  if (checkedRadio != nullptr) ClickAt(title, checkedRadio->Center());
 }
 
 std::map<std::string, std::string> DialogScreenTest::SavedFiles() const {

@@ -41,6 +41,9 @@ struct Control {
   }
 };
 
+// A control left alone only on one page: its dialog template id and its id.
+constexpr long long OnPage(int page, int id) { return page * 1000000LL + id; }
+
 struct TabItem {
   unsigned long tab = 0;
   int index = 0;
@@ -57,6 +60,9 @@ struct ControlDump {
 
   const Control* ByHandle(unsigned long handle) const;
   const Control* ById(int page, int id) const;
+  // The visible, enabled control `id`, a button before any other window with
+  // that id (the Options window's module bar numbers its modules 1, 2, ...).
+  const Control* Shown(int id) const;
   const Control* Focused() const { return ByHandle(focus); }
   // The page in front: the one visible dialog holding visible controls that
   // holds neither the buttons of a sheet (OK, Cancel, Next) nor its tabs; 0
@@ -87,7 +93,8 @@ class DialogScreenTest : public ScreenTest {
   // The newest control file of a window whose title starts with `title`.
   std::optional<ControlDump> Dump(const std::string& title) const;
   // The title of the newest window shown whose title is none of `known`
-  // and that has controls; empty when none shows within `seconds`.
+  // ("title*": any title that starts with "title") and that has controls;
+  // empty when none shows within `seconds`.
   std::string NewWindow(const std::vector<std::string>& known, double seconds = 5) const;
   // Reads that window's file until `done` holds for it, at most `seconds`;
   // `last` gets the last one read.
@@ -106,7 +113,7 @@ class DialogScreenTest : public ScreenTest {
   // `name` names the dialog in the messages. Edits keep what was typed. The
   // dialogs within the page count as its own unless `withNested` is false.
   void ExercisePage(const std::string& title, unsigned long page, const std::string& name, Tally* tally,
-                    const std::vector<int>& leaveAlone = {}, bool withNested = true);
+                    const std::vector<long long>& leaveAlone = {}, bool withNested = true);
   // Text typed into the edits of the page, for the OK check: (final text, control).
   std::vector<std::pair<std::string, std::string>> typed_;
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -47,12 +48,17 @@ struct DialogGroup {
   const char* sheet;    // the caption of that module's sheet
   Turns turns;
   bool okSaves;         // an OK pass types into the edits and looks for the texts in the saved files
-  std::vector<int> leaveAlone;  // buttons whose action reaches beyond the dialog
+  std::vector<long long> leaveAlone;  // controls whose action reaches beyond the dialog (an id, or qvtest::OnPage)
   std::vector<int> opening;     // buttons that open a dialog of their own, operated in turn
   std::vector<std::string> kinds;  // profiles in the list before the start, one a monitor kind
 };
 
-const std::vector<int> kTestButtons{1011};                 // a test alert goes out
+// 1011: a test alert goes out.
+// On a profile's sheet, a new kind makes the sheet anew for that kind (its own test does that).
+const std::vector<long long> kSheetLeaveAlone{1011, qvtest::OnPage(31004, 1053)};
+// The wizard's kind is picked by the mouse in the tests of the drop-down and of the whole road.
+// A poll time in seconds below the kind's least is refused by Next, as it should be.
+const std::vector<long long> kWizardLeaveAlone{1011, qvtest::OnPage(112, 1053), qvtest::OnPage(114, 1053)};
 const std::vector<int> kAlertDialogs{1003, 4546, 1029};    // pager and modem settings, a sound file
 
 const DialogGroup kGroups[] = {
@@ -64,12 +70,12 @@ const DialogGroup kGroups[] = {
      {20155}, {}},
     {"Scheduler log", Opens::kToolsMenu, 101, "", nullptr, nullptr, Turns::kNone, false, {}, {}, {}},
     {"Profile wizard", Opens::kNewProfile, 0, "Add Monitoring and Alerting Profile", nullptr, nullptr,
-     Turns::kNextPage, false, kTestButtons, kAlertDialogs, {}},
-    {"Edit sheets A", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, true, kTestButtons,
+     Turns::kNextPage, false, kWizardLeaveAlone, kAlertDialogs, {}},
+    {"Edit sheets A", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, true, kSheetLeaveAlone,
      kAlertDialogs, {"PING", "HTTP", "DNS", "FTP", "SMTP", "POP3"}},
-    {"Edit sheets B", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kTestButtons, {},
+    {"Edit sheets B", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kSheetLeaveAlone, {},
      {"FINGER", "GOPHER", "IRCHAT", "NNTP", "RWHOIS", "TELNET"}},
-    {"Edit sheets C", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kTestButtons, {},
+    {"Edit sheets C", Opens::kProfileRows, 0, "", nullptr, nullptr, Turns::kTabs, false, kSheetLeaveAlone, {},
      {"WHOIS", "HTTPS", "URL", "Disk Space", "ODBC", "NT Service"}},
     {"Report", Opens::kToolbar, 5000, "Create Monitoring and Alerting Report", nullptr, nullptr, Turns::kTabs, false,
      {13005, 13006}, {13004}, {"PING"}},
@@ -111,12 +117,8 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
   // Clicks control `id` of the window `title` once it shows enabled; false when it never does.
   bool ClickControl(const std::string& title, int id, double seconds = 5) {
     ControlDump d;
-    if (!Await(title, [&](const ControlDump& x) {
-          const Control* c = x.ById(0, id);
-          return c != nullptr && c->visible && c->enabled;
-        }, &d, seconds))
-      return false;
-    return ClickAt(title, d.ById(0, id)->Center()) == 0;
+    if (!Await(title, [&](const ControlDump& x) { return x.Shown(id) != nullptr; }, &d, seconds)) return false;
+    return ClickAt(title, d.Shown(id)->Center()) == 0;
   }
 
   void Failure(Tally* tally, const std::string& row) {
@@ -305,7 +307,7 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
 
   // A message box the program shows over `title`: reported and answered with Enter.
   bool AnswerPrompt(const std::string& name, const std::string& title, Tally* tally) {
-    const std::string prompt = NewWindow({kPanelTitle, title}, 0.5);
+    const std::string prompt = NewWindow({kPanelTitle, title + "*"}, 0.5);  // a wizard retitles itself
     if (prompt.empty()) return false;
     std::string text;
     if (std::optional<ControlDump> d = Dump(prompt))
@@ -323,16 +325,33 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
   // the window's close box; with `ok`, by its OK button.
   Gone Dismiss(const std::string& title, const std::string& name, Tally* tally, bool ok = false) {
     ++tally->actions;
+    bool asked = false;
     auto closed = [&] {
       for (int i = 0; i < 50; ++i) {
         const unsigned long w = server_->WindowTitled(title);
         if (w == 0 || !server_->Viewable(w)) return true;
+        // A question the program asks on OK (flush the old device's log?) is answered with its default button.
+        const std::string question = ok && !asked ? NewWindow({kPanelTitle, title}, 0) : std::string();
+        if (!question.empty()) {
+          asked = true;
+          tally->notOperated.push_back(name + ": on OK the program asks (\"" + question + "\"), answered with Enter");
+          Keys({"Return"}, 12, "0.1");
+        }
         Xdotool({"sleep", "0.1"});
       }
       return false;
     };
     if (ClickControl(title, ok ? kOk : kCancel, 1)) {
-      if (closed()) return ok ? Gone::kByOk : Gone::kCancelled;
+      if (closed()) {
+        if (!ok) return Gone::kCancelled;
+        // A question may come once the sheet has gone (flush the old device's log?).
+        const std::string question = asked ? std::string() : NewWindow({kPanelTitle, title}, 2);
+        if (!question.empty()) {
+          tally->notOperated.push_back(name + ": after OK the program asks (\"" + question + "\"), answered with Enter");
+          Keys({"Return"}, 12, "0.1");
+        }
+        return Gone::kByOk;
+      }
       Failure(tally, "(" + name + ", " + (ok ? "OK" : "Cancel") + ", click): the dialog stays open");
     } else if (!ok) {
       // No Cancel: the window's close box, as a person closes such a window.
@@ -401,8 +420,10 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
       if (d->Within(c.holder, page) && c.id == button && c.visible && c.enabled) b = &c;
     if (b == nullptr) return;
     ++tally->actions;
+    const auto beforeOpening = SavedFiles();
     ClickAt(title, b->Center());
-    const std::string opened = NewWindow({kPanelTitle, title}, 5);
+    const std::string opened =
+        NewWindow({kPanelTitle, group.turns == Turns::kNextPage ? title + "*" : title}, 5);
     if (opened.empty()) {
       Failure(tally, "(" + name + ", " + Describe(*b) + ", click): no dialog opens");
       return;
@@ -416,8 +437,18 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
       *pages += " " + innerName.substr(std::string(group.name).size() + 1);
       ExercisePage(opened, inner, innerName, tally, group.leaveAlone);
     }
-    if (Dismiss(opened, innerName, tally) == Gone::kNot) Failure(tally, "(" + innerName + "): cannot be closed");
+    const Gone gone = Dismiss(opened, innerName, tally);
+    if (gone == Gone::kNot) Failure(tally, "(" + innerName + "): cannot be closed");
+    // A window without Cancel (a log viewer) keeps what was chosen in it when
+    // it closes: that is its own, not the group's dialog's.
+    if (gone == Gone::kClosed) {
+      const auto after = SavedFiles();
+      for (const std::string& path : Changed(beforeOpening, after))
+        if (after.count(path)) keptByInner_[path] = after.at(path);
+    }
   }
+
+  std::map<std::string, std::string> keptByInner_;
 };
 
 TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
@@ -439,9 +470,14 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
       Failure(&tally, std::string("(") + group.name + "): the dialog cannot be closed; the group ends here");
       break;
     }
-    if (gone == Gone::kCancelled)
-      for (const std::string& path : Changed(before, SavedFiles()))
-      Failure(&tally, std::string("(") + group.name + ", Cancel): " + path + " changed");
+    if (gone == Gone::kCancelled) {
+      const auto after = SavedFiles();
+      for (const std::string& path : Changed(before, after)) {
+        auto kept = keptByInner_.find(path);
+        if (kept != keptByInner_.end() && after.count(path) && after.at(path) == kept->second) continue;
+        Failure(&tally, std::string("(") + group.name + ", Cancel): " + path + " changed");
+      }
+    }
   }
   std::printf("[ dialogs  ] %s: pages%s\n", group.name, pages.c_str());
 
@@ -469,13 +505,20 @@ TEST_P(DialogsOnScreen, EveryControlByMouseTabAndMnemonic) {
       }
       const auto beforeOk = SavedFiles();
       if (Dismiss(title, group.name, &tally, true) == Gone::kByOk) {
-        const auto after = SavedFiles();
+        // The module saves once the window has gone: every typed text in a
+        // changed file, waited for a while.
+        auto saved = [&](const std::string& text) {
+          const auto after = SavedFiles();
+          for (const std::string& path : Changed(beforeOk, after))
+            if (after.count(path) && after.at(path).find(text) != std::string::npos) return true;
+          return false;
+        };
+        Eventually([&] {
+          return std::all_of(typed_.begin(), typed_.end(), [&](const auto& typed) { return saved(typed.first); });
+        });
         for (const auto& [text, where] : typed_) {
           ++tally.actions;
-          bool found = false;
-          for (const std::string& path : Changed(beforeOk, after))
-            if (after.count(path) && after.at(path).find(text) != std::string::npos) found = true;
-          if (!found) Failure(&tally, "(" + where + ", OK): \"" + text + "\" is in no saved file");
+          if (!saved(text)) Failure(&tally, "(" + where + ", OK): \"" + text + "\" is in no saved file");
         }
       }
       std::printf("[ dialogs  ] %s: the OK pass typed into %zu edits\n", group.name, typed_.size());

@@ -22,12 +22,8 @@ class RoadByMouse : public qvtest::DialogScreenTest {
   // Clicks control `id` of the window titled `title` (the visible one); false when it shows nowhere.
   bool ClickControl(const std::string& title, int id) {
     ControlDump d;
-    const bool shown = Await(title, [&](const ControlDump& x) {
-      const qvtest::Control* c = x.ById(0, id);
-      return c != nullptr && c->visible && c->enabled;
-    }, &d, 10);
-    if (!shown) return false;
-    return ClickAt(title, d.ById(0, id)->Center()) == 0;
+    if (!Await(title, [&](const ControlDump& x) { return x.Shown(id) != nullptr; }, &d, 10)) return false;
+    return ClickAt(title, d.Shown(id)->Center()) == 0;
   }
   bool ClickTab(const std::string& title, const std::string& text) {
     ControlDump d;
@@ -36,11 +32,7 @@ class RoadByMouse : public qvtest::DialogScreenTest {
         if (t.text == text && x.ByHandle(t.tab) && x.ByHandle(t.tab)->visible) return true;
       return false;
     }, &d, 10);
-    std::fprintf(stderr, "TRACE tab %s shown=%d title %s\n", text.c_str(), shown, d.title.c_str());
-    for (const qvtest::TabItem& t : d.tabs) std::fprintf(stderr, "TRACE  %lx %s vis %d\n", t.tab, t.text.c_str(), d.ByHandle(t.tab) ? d.ByHandle(t.tab)->visible : -1);
     if (!shown) return false;
-    for (const qvtest::TabItem& t : d.tabs)
-      if (t.text == text) std::fprintf(stderr, "TRACE item tab %lx vis %d\n", t.tab, d.ByHandle(t.tab) ? d.ByHandle(t.tab)->visible : -1);
     for (const qvtest::TabItem& t : d.tabs)
       if (t.text == text && d.ByHandle(t.tab)->visible)
         return ClickAt(title, POINT{(t.rect.left + t.rect.right) / 2, (t.rect.top + t.rect.bottom) / 2}) == 0;
@@ -136,6 +128,8 @@ TEST_F(RoadByMouse, NewEditAndOptionsWithTheMouseAlone) {
     return false;
   }, &options, kPatience)) << "no Options window";
   ASSERT_NE(WaitForWindow("Options"), 0u) << "the Options window does not show";
+  // Where the module bar is now that the window shows (it is placed after it is made).
+  options = Dump("Options").value_or(options);
   for (const qvtest::Control& c : options.controls)
     if (c.Is("qvui_cwindow") && c.text == "General") ClickAt("Options", c.Center());
   const bool proxyTab = ClickTab("Options", "Proxy");
