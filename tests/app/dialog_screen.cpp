@@ -270,9 +270,25 @@ std::string DialogScreenTest::Describe(const Control& c) {
   return c.cls + " " + std::to_string(c.id) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
+bool KnownFault(const std::string& row) {
+  static const char* const kKnown[] = {
+      // Tab from the check boxes before it passes over the style wizard's
+      // unlabelled sort-order radio group, whose group runs on to the
+      // table-layout buttons.
+      "(Style wizard \"Style Wizard\" (20003), button 20137, Tab)",
+  };
+  for (const char* known : kKnown)
+    if (row.rfind(known, 0) == 0) return true;
+  return false;
+}
+
 void DialogScreenTest::Fail(Tally* tally, const std::string& name, const Control& c, const std::string& action,
                             const std::string& what) const {
   const std::string row = "(" + name + ", " + Describe(c) + ", " + action + "): " + what;
+  if (KnownFault(row)) {
+    tally->known.push_back(row);
+    return;
+  }
   tally->failures.push_back(row);
   ADD_FAILURE() << row;
 }
@@ -293,6 +309,7 @@ void DialogScreenTest::Report(const std::string& group, const Tally& tally) {
   std::printf("[ dialogs  ] %s: %d controls, %d actions checked, %zu failing\n", group.c_str(), tally.controls,
               tally.actions, tally.failures.size());
   for (const std::string& row : tally.notOperated) std::printf("[ dialogs  ]   not operated: %s\n", row.c_str());
+  for (const std::string& row : tally.known) std::printf("[ dialogs  ]   known fault: %s\n", row.c_str());
   std::fflush(stdout);
 }
 

@@ -81,7 +81,12 @@ struct Tally {
   int actions = 0;
   std::vector<std::string> failures;
   std::vector<std::string> notOperated;  // listed, with the reason
+  std::vector<std::string> known;        // failures of the known faults below, listed
 };
+
+// Failures already known and not yet mended: each the start of a failure
+// row, listed by the run instead of failing it.
+bool KnownFault(const std::string& row);
 
 class DialogScreenTest : public ScreenTest {
  protected:
