@@ -67,10 +67,19 @@ std::shared_ptr<const WinInetLibrary> LoadWinInet() {
   return lib;
 }
 
+// The library is loaded without holding g_lock: loading takes the module
+// loader's lock, which is already held when this runs from DllMain, so holding
+// g_lock around it would order the two locks both ways. Two threads that load
+// at once keep the first; the other's copy is freed after the lock is let go.
 template <typename T, typename Loader>
 std::shared_ptr<const T> Binding(std::shared_ptr<const T>& slot, Loader load) {
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (slot) return slot;
+  }
+  std::shared_ptr<const T> loaded = load();
   std::lock_guard<std::mutex> hold(g_lock);
-  if (!slot) slot = load();
+  if (!slot) slot = loaded;
   return slot;
 }
 

@@ -200,7 +200,9 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     }
     const std::string title = NewWindow(known, 20);
     if (title.empty()) {
-      Failure(tally, std::string("(") + group.name + "): the dialog does not open");
+      const std::string output = program_->Output();
+      Failure(tally, std::string("(") + group.name + "): the dialog does not open; the program's last words:\n" +
+                         output.substr(output.size() > 2000 ? output.size() - 2000 : 0));
     } else if (title.rfind(group.title, 0) != 0) {
       Failure(tally, std::string("(") + group.name + "): the window \"" + title + "\" opens, not \"" + group.title + "...\"");
     } else if (*group.title != '\0') {
