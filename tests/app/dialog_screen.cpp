@@ -60,6 +60,18 @@ char MnemonicOf(const std::string& text) {
   return 0;
 }
 
+// A radio button's group: the handle of the control with WS_GROUP that
+// starts it, in the window's order of controls.
+unsigned long GroupOf(const ControlDump& d, const Control& radio) {
+  unsigned long start = 0;
+  for (const Control& c : d.controls) {
+    if (c.holder != radio.holder) continue;
+    if (c.style & 0x00020000UL) start = c.handle;
+    if (c.handle == radio.handle) return start;
+  }
+  return 0;
+}
+
 bool Operable(const Control& c) {
   if (!c.visible || !c.enabled) return false;
   if (c.Is("button")) return c.ButtonType() != 7;  // not a group box
@@ -278,25 +290,9 @@ std::string DialogScreenTest::Describe(const Control& c) {
   return c.cls + " " + std::to_string(c.id) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
-bool KnownFault(const std::string& row) {
-  static const char* const kKnown[] = {
-      // Tab from the check boxes before it passes over the style wizard's
-      // unlabelled sort-order radio group, whose group runs on to the
-      // table-layout buttons.
-      "(Style wizard \"Style Wizard\" (20003), button 20137, Tab)",
-  };
-  for (const char* known : kKnown)
-    if (row.rfind(known, 0) == 0) return true;
-  return false;
-}
-
 void DialogScreenTest::Fail(Tally* tally, const std::string& name, const Control& c, const std::string& action,
                             const std::string& what) const {
   const std::string row = "(" + name + ", " + Describe(c) + ", " + action + "): " + what;
-  if (KnownFault(row)) {
-    tally->known.push_back(row);
-    return;
-  }
   tally->failures.push_back(row);
   ADD_FAILURE() << row;
 }
@@ -317,7 +313,6 @@ void DialogScreenTest::Report(const std::string& group, const Tally& tally) {
   std::printf("[ dialogs  ] %s: %d controls, %d actions checked, %zu failing\n", group.c_str(), tally.controls,
               tally.actions, tally.failures.size());
   for (const std::string& row : tally.notOperated) std::printf("[ dialogs  ]   not operated: %s\n", row.c_str());
-  for (const std::string& row : tally.known) std::printf("[ dialogs  ]   known fault: %s\n", row.c_str());
   std::fflush(stdout);
 }
 
@@ -565,6 +560,18 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
     if (first->Checkable()) {
       const Control* f = now.ByHandle(first->handle);
       if (f != nullptr && f->state != first->state) Keys({"space"}, 12, "0.05");  // the click toggled it
+      // Toggling it may have moved a radio group's choice (a column hidden
+      // and shown again passes the sort order on): Tab goes to the group's
+      // checked button as it is now.
+      if (std::optional<ControlDump> after = Dump(title)) {
+        now = *after;
+        for (Control& stop : stops) {
+          if (!stop.Radio()) continue;
+          for (const Control& c : after->controls)
+            if (c.Radio() && c.state == 1 && c.holder == stop.holder && GroupOf(*after, c) == GroupOf(*after, stop))
+              stop = c;
+        }
+      }
     }
     reached.insert(now.focus);
     unsigned long last = now.focus;
@@ -578,7 +585,7 @@ void DialogScreenTest::ExercisePage(const std::string& title, unsigned long page
     };
     for (size_t i = 0; i < rounds && !allReached(); ++i) {
       Keys({"Tab"}, 12, "0.02");
-      Await(title, [&](const ControlDump& d) { return d.focus != last; }, &now, 0.8);
+      Await(title, [&](const ControlDump& d) { return d.focus != last; }, &now, 2.0);
       last = now.focus;
       reached.insert(now.focus);
       if (const Control* f = now.Focused(); f != nullptr && f->Is("edit")) {

@@ -81,12 +81,7 @@ struct Tally {
   int actions = 0;
   std::vector<std::string> failures;
   std::vector<std::string> notOperated;  // listed, with the reason
-  std::vector<std::string> known;        // failures of the known faults below, listed
 };
-
-// Failures already known and not yet mended: each the start of a failure
-// row, listed by the run instead of failing it.
-bool KnownFault(const std::string& row);
 
 class DialogScreenTest : public ScreenTest {
  protected:
@@ -104,7 +99,7 @@ class DialogScreenTest : public ScreenTest {
   // Reads that window's file until `done` holds for it, at most `seconds`;
   // `last` gets the last one read.
   bool Await(const std::string& title, const std::function<bool(const ControlDump&)>& done,
-             ControlDump* last = nullptr, double seconds = 2.0) const;
+             ControlDump* last = nullptr, double seconds = 5.0) const;
   // The layer's screen point as the X server has it (the window's X geometry
   // against the rectangle the program wrote).
   POINT OnScreen(const std::string& title, POINT p) const;

@@ -122,10 +122,6 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
   }
 
   void Failure(Tally* tally, const std::string& row) {
-    if (qvtest::KnownFault(row)) {
-      tally->known.push_back(row);
-      return;
-    }
     tally->failures.push_back(row);
     ADD_FAILURE() << row;
   }
