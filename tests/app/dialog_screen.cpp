@@ -242,13 +242,6 @@ std::string DialogScreenTest::NewWindow(const std::vector<std::string>& known, d
   }
 }
 
-// ThreadSanitizer runs the program several times slower: waits stretch with it.
-#if defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 3;
-#else
-constexpr double kSlowdown = 1;
-#endif
-
 bool DialogScreenTest::Await(const std::string& title, const std::function<bool(const ControlDump&)>& done,
                              ControlDump* last, double seconds) const {
   seconds *= kSlowdown;

@@ -16,6 +16,13 @@
 
 namespace qvtest {
 
+// ThreadSanitizer runs the program several times slower: waits stretch with it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr double kSlowdown = 3;
+#else
+inline constexpr double kSlowdown = 1;
+#endif
+
 struct Control {
   unsigned long handle = 0;
   int id = 0;
