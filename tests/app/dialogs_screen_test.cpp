@@ -329,7 +329,8 @@ class DialogsOnScreen : public qvtest::DialogScreenTest, public ::testing::WithP
     ++tally->actions;
     bool asked = false;
     auto closed = [&] {
-      for (int i = 0; i < 50 * qvtest::kSlowdown; ++i) {
+      // OK applies every page (a service or an agent set up): it may take a while.
+      for (int i = 0; i < (ok ? 300 : 50) * qvtest::kSlowdown; ++i) {
         const unsigned long w = server_->WindowTitled(title);
         if (w == 0 || !server_->Viewable(w)) return true;
         // A question the program asks on OK (flush the old device's log?) is answered with its default button.
