@@ -1,7 +1,8 @@
 // The text of a mail: address lists, the body on the wire and in
 // quoted-printable, and the whole message.
 //
-// Properties: addresses are trimmed input pieces; the wire body and the whole
+// Properties: addresses are trimmed input pieces, split at separators outside
+// quotes and angle brackets; the wire body and the whole
 // message have CR LF lines only, none of them a lone "." (which would end the
 // message early) and none longer than a transport line; undoing the dot
 // stuffing or the quoted-printable gives back the body's lines.
@@ -65,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string list = qvfuzz::CString(input);
   for (const std::string& address : qvui::smtp::SplitAddresses(list.c_str())) {
-    FUZZ_CHECK(!address.empty() && address.find_first_of(";,") == std::string::npos);
+    // A separator stays inside an address only within a quoted name or <...>
+    // (an unclosed quote keeps the rest of the list, which no server takes).
+    FUZZ_CHECK(!address.empty());
+    if (list.find_first_of("\"<") == std::string::npos) FUZZ_CHECK(address.find_first_of(";,") == std::string::npos);
     FUZZ_CHECK(address.front() != ' ' && address.back() != ' ' && list.find(address) != std::string::npos);
   }
 
