@@ -51,6 +51,12 @@ DWORD Format(DWORD flags, LPCVOID source, DWORD id, LPSTR buffer, DWORD size, va
   if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
     // `buffer` is really where the address of a LocalAlloc block goes; `size`
     // is the least number of bytes to allocate.
+    // An empty text returns 0, which callers take as "no block to free":
+    // none is handed out then.
+    if (length == 0) {
+      *reinterpret_cast<LPSTR*>(buffer) = nullptr;
+      return 0;
+    }
     const SIZE_T bytes = std::max<SIZE_T>(size, SIZE_T{length} + 1);
     auto* block = static_cast<char*>(LocalAlloc(LMEM_FIXED, bytes));
     if (block == nullptr) return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -184,6 +184,13 @@ TEST(FormatMessage, AllocatesTheBufferFromTheLocalHeap) {
   EXPECT_GE(LocalSize(text), 64u);
   EXPECT_STREQ(text, "abc");
   LocalFree(text);
+
+  // An empty text returns 0 and hands out no block that a caller would not free.
+  text = reinterpret_cast<char*>(&text);
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING, "", 0, 0,
+                           reinterpret_cast<LPSTR>(&text), 0, nullptr),
+            0u);
+  EXPECT_EQ(text, nullptr);
 }
 
 }  // namespace
